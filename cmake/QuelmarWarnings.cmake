@@ -1,0 +1,13 @@
+# Warnings for the project's own targets only; Qt and QCoro headers come in as system includes.
+function(quelmar_warnings target)
+    target_compile_options(${target} PRIVATE
+        -Wall -Wextra -Werror -Wold-style-cast -Wnon-virtual-dtor -Wshadow=local)
+endfunction()
+
+# Production code also spells out every text encoding and uses no string-based Qt keywords.
+function(quelmar_strict target)
+    quelmar_warnings(${target})
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_KEYWORDS QT_NO_URL_CAST_FROM_STRING
+        QT_NO_CAST_FROM_BYTEARRAY)
+endfunction()

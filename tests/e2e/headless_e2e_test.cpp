@@ -1,0 +1,131 @@
+#include "loopback.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace testsupport;
+
+namespace {
+
+// The built program, headless and always in dry-run mode, on a free loopback port with its own
+// configuration folder.
+class HeadlessProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        port = freePort();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("HOME", home.path());
+        env.insert("QUELMAR_DRY_RUN", "1");
+        program.setProcessEnvironment(env);
+        QObject::connect(&program, &QProcess::readyReadStandardOutput,
+                         [this] { out += program.readAllStandardOutput(); });
+        QObject::connect(&program, &QProcess::readyReadStandardError,
+                         [this] { err += program.readAllStandardError(); });
+    }
+
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    void start(const QStringList& extra = {}) {
+        program.start(QUELMAR_DESKTOP_EXE,
+                      QStringList{"--headless", "--dry-run", "--port", QString::number(port)} + extra);
+        ASSERT_TRUE(program.waitForStarted(5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return out.contains("Waiting for connections..."); }, 10000))
+            << out.toStdString() << err.toStdString();
+    }
+
+    bool waitForOutput(const QByteArray& text) {
+        return QTest::qWaitFor([&] { return out.contains(text); }, 5000);
+    }
+
+    QTemporaryDir home;
+    QProcess program;
+    QByteArray out;
+    QByteArray err;
+    int port = 0;
+};
+
+TEST_F(HeadlessProgram, AnswersAPhoneAndStopsCleanlyOnSigterm) {
+    start({"--verbose"});
+
+    PhoneClient check;
+    ASSERT_TRUE(check.connectTo(port));
+    check.send("QLMR:2.1.0:status\n");
+    ASSERT_TRUE(check.waitForClosed());
+    EXPECT_EQ(check.received(), QByteArray("QLMR:online\n"));
+
+    PhoneClient phone;
+    ASSERT_TRUE(phone.connectTo(port));
+    phone.send("QLMR:2.1.0:subscribe\n");
+    ASSERT_TRUE(phone.waitForBytes(8));
+    ASSERT_TRUE(phone.waitForBytes(8 + 2 * 15, 4s));
+    EXPECT_TRUE(phone.received().startsWith("QLMR:ok\nQLMR:heartbeat\nQLMR:heartbeat\n"));
+    phone.takeReceived();
+
+    phone.send("QLMR:2.1.0:shutdown\n");
+    ASSERT_TRUE(phone.waitForBytes(8));
+    EXPECT_TRUE(phone.received().startsWith("QLMR:ok\n"));
+    EXPECT_TRUE(waitForOutput("[POWER] SHUTDOWN requested by 127.0.0.1"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return err.contains("Dry run: would start systemctl poweroff"); }, 5000))
+        << err.toStdString();
+    EXPECT_FALSE(phone.closed());
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    out += program.readAllStandardOutput();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(out.contains("Stopping server...\n"));
+    EXPECT_TRUE(out.contains("Server stopped\n"));
+    EXPECT_TRUE(phone.waitForClosed());
+
+    // Every server line reads "HH:MM:SS message".
+    const QRegularExpression shape(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d .+$"));
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith("IP address") && !line.startsWith("MAC address") &&
+            !line.startsWith("Port") && !line.startsWith("VPN")) {
+            EXPECT_TRUE(shape.match(QString::fromUtf8(line)).hasMatch()) << line.toStdString();
+        }
+    }
+}
+
+TEST_F(HeadlessProgram, SigintAlsoStopsWithExitCodeZero) {
+    start();
+    ::kill(static_cast<pid_t>(program.processId()), SIGINT);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(out.contains("Server stopped") || program.readAllStandardOutput().contains("Server stopped"));
+}
+
+TEST(HeadlessProgramArguments, InvalidPortIsAnErrorWithExitCodeTwo) {
+    QProcess program;
+    program.start(QUELMAR_DESKTOP_EXE, {"--headless", "--dry-run", "--port", "70000"});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(program.readAllStandardError().contains("Invalid port"));
+}
+
+TEST(HeadlessProgramArguments, VersionAndHelp) {
+    QProcess program;
+    program.start(QUELMAR_DESKTOP_EXE, {"--version"});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardOutput(), QByteArray("Quelmar Desktop " QUELMAR_VERSION "\n"));
+
+    program.start(QUELMAR_DESKTOP_EXE, {"--help"});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().contains("--dry-run"));
+}
+
+} // namespace
