@@ -6,14 +6,16 @@ namespace quelmar {
 
 CommandLineOutcome parseCommandLine(const QStringList& arguments, const QString& environmentDryRun) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Quelmar Desktop: lets the Quelmar phone app shut down, restart or suspend this computer."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Quelmar Desktop: lets the Quelmar phone app shut down, restart or suspend this computer."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption headless(QStringLiteral("headless"),
-                                      QStringLiteral("Run without window or tray; the server log goes to standard "
-                                                     "output."));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Listen on TCP port <port> (1-65535)."),
+    const QCommandLineOption headless(
+        QStringLiteral("headless"),
+        QStringLiteral("Run without window or tray; the server log goes to standard "
+                       "output."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Listen on TCP port <port> (1-65535)."),
                                   QStringLiteral("port"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
                                     QStringLiteral("Log the power commands instead of running them (also "
@@ -55,7 +57,8 @@ CommandLineOutcome parseCommandLine(const QStringList& arguments, const QString&
         const QString text = parser.value(port);
         const int value = text.toInt(&ok);
         if (!ok || value < 1 || value > 65535) {
-            outcome.text = QStringLiteral("Invalid port \"%1\": use a whole number from 1 to 65535.\n").arg(text);
+            outcome.text =
+                QStringLiteral("Invalid port \"%1\": use a whole number from 1 to 65535.\n").arg(text);
             outcome.exitCode = 2;
             return outcome;
         }

@@ -33,11 +33,12 @@ HeadlessApp::HeadlessApp(const CommandLine& options, QObject* parent)
     }
     _commands = std::make_unique<CommandService>(*_logger, *_runner);
     _server = std::make_unique<TcpServerService>(*_logger, *_commands);
-    connect(_server.get(), &TcpServerService::logStream, this,
-            [](const LogEntry& entry) {
-                printLine(stdout, entry.formattedTime() + QLatin1Char(' ') + entry.message());
-            },
-            Qt::QueuedConnection);
+    connect(
+        _server.get(), &TcpServerService::logStream, this,
+        [](const LogEntry& entry) {
+            printLine(stdout, entry.formattedTime() + QLatin1Char(' ') + entry.message());
+        },
+        Qt::QueuedConnection);
 }
 
 HeadlessApp::~HeadlessApp() = default;
@@ -52,6 +53,8 @@ QCoro::Task<> HeadlessApp::start() {
     co_await _server->startServer();
 }
 
-QCoro::Task<> HeadlessApp::stop() { co_await _server->dispose(); }
+QCoro::Task<> HeadlessApp::stop() {
+    co_await _server->dispose();
+}
 
 } // namespace quelmar

@@ -20,6 +20,8 @@ public:
 };
 } // namespace
 
-std::unique_ptr<PowerCommands> makeWindowsPowerCommands() { return std::make_unique<WindowsPowerCommands>(); }
+std::unique_ptr<PowerCommands> makeWindowsPowerCommands() {
+    return std::make_unique<WindowsPowerCommands>();
+}
 
 } // namespace quelmar

@@ -17,7 +17,8 @@ public:
     virtual ~ProcessRunner() = default;
 
     // Completes as soon as the program has started or failed to start; never waits for it to end.
-    virtual QCoro::Task<DetachedStart> startDetached(const QString& program, const QStringList& arguments) = 0;
+    virtual QCoro::Task<DetachedStart> startDetached(const QString& program,
+                                                     const QStringList& arguments) = 0;
 };
 
 class QProcessRunner final : public ProcessRunner {

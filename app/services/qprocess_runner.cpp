@@ -5,7 +5,8 @@
 
 namespace quelmar {
 
-QCoro::Task<DetachedStart> QProcessRunner::startDetached(const QString& program, const QStringList& arguments) {
+QCoro::Task<DetachedStart> QProcessRunner::startDetached(const QString& program,
+                                                         const QStringList& arguments) {
     // Resolve first: a detached start of a missing program reports nothing useful on every platform.
     const QString resolved = QStandardPaths::findExecutable(program);
     if (resolved.isEmpty()) {
@@ -19,7 +20,8 @@ QCoro::Task<DetachedStart> QProcessRunner::startDetached(const QString& program,
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached()) {
         const QString reason = process.errorString();
-        co_return DetachedStart{false, reason.isEmpty() ? QStringLiteral("could not start ") + program : reason};
+        co_return DetachedStart{false,
+                                reason.isEmpty() ? QStringLiteral("could not start ") + program : reason};
     }
     co_return DetachedStart{true, {}};
 }

@@ -27,7 +27,9 @@ QString errorText(std::exception_ptr error) {
     }
 }
 
-QString quoted(const QString& word) { return QLatin1Char('"') + word + QLatin1Char('"'); }
+QString quoted(const QString& word) {
+    return QLatin1Char('"') + word + QLatin1Char('"');
+}
 } // namespace
 
 TcpServerService::TcpServerService(bedrock::LoggerService& logger, CommandService& commands, Timing timing,
@@ -157,7 +159,9 @@ void TcpServerService::_attemptRestart() {
     });
 }
 
-void TcpServerService::_startHeartbeat() { _heartbeatTimer.start(); }
+void TcpServerService::_startHeartbeat() {
+    _heartbeatTimer.start();
+}
 
 void TcpServerService::_sendHeartbeats() {
     std::vector<QTcpSocket*> failed;
@@ -216,7 +220,8 @@ void TcpServerService::_handleMessage(QTcpSocket* socket, const QByteArray& byte
     }
 }
 
-void TcpServerService::_handleOldProtocol(QTcpSocket* socket, const QString& message, const QString& address) {
+void TcpServerService::_handleOldProtocol(QTcpSocket* socket, const QString& message,
+                                          const QString& address) {
     if (message == QStringLiteral("checkServerStatus")) {
         _safeWrite(socket, QStringLiteral("online"));
         _safeClose(socket);
@@ -236,13 +241,15 @@ void TcpServerService::_handleOldProtocol(QTcpSocket* socket, const QString& mes
         _addLog(QStringLiteral("[RESTART] RESTART requested by ") + address + QStringLiteral(" (legacy)"));
         bedrock::spawn(_commands.executeRestart());
     } else {
-        _addLog(QStringLiteral("[?] Unknown command ") + quoted(message) + QStringLiteral(" from ") + address);
+        _addLog(QStringLiteral("[?] Unknown command ") + quoted(message) + QStringLiteral(" from ") +
+                address);
         _safeWrite(socket, QStringLiteral("error:unknown_command"));
         _safeClose(socket);
     }
 }
 
-void TcpServerService::_handleNewProtocol(QTcpSocket* socket, const QString& message, const QString& address) {
+void TcpServerService::_handleNewProtocol(QTcpSocket* socket, const QString& message,
+                                          const QString& address) {
     const QStringList fields = message.split(QLatin1Char(':'));
     if (fields.size() < 3) {
         _safeWrite(socket, QStringLiteral("QLMR:error:invalid_format\n"));
@@ -279,7 +286,8 @@ void TcpServerService::_processCommand(QTcpSocket* socket, const QString& comman
         _addLog(QStringLiteral("[RESTART] RESTART requested by ") + address);
         bedrock::spawn(_commands.executeRestart());
     } else {
-        _addLog(QStringLiteral("[?] Unknown command ") + quoted(command) + QStringLiteral(" from ") + address);
+        _addLog(QStringLiteral("[?] Unknown command ") + quoted(command) + QStringLiteral(" from ") +
+                address);
         _safeWrite(socket, QStringLiteral("QLMR:error:unknown_command\n"));
     }
 }

@@ -35,20 +35,46 @@ struct CommandCase {
     QString failureText;
 };
 
-void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::vector<CommandCase> cases = {
-    {"windows_shutdown", true, Operation::shutdown, {"shutdown", {"/s", "/f", "/t", "0"}},
-     QStringLiteral("⏻ Executing SHUTDOWN"), QStringLiteral("❌ Error executing shutdown: ")},
-    {"windows_restart", true, Operation::restart, {"shutdown", {"/r", "/f", "/t", "0"}},
-     QStringLiteral("🔄 Executing RESTART"), QStringLiteral("❌ Error executing restart: ")},
-    {"windows_sleep", true, Operation::sleep, {"rundll32.exe", {"powrprof.dll,SetSuspendState", "0,0,0"}},
-     QStringLiteral("😴 Executing SLEEP"), QStringLiteral("❌ Error executing sleep: ")},
-    {"linux_shutdown", false, Operation::shutdown, {"systemctl", {"poweroff"}},
-     QStringLiteral("⏻ Executing SHUTDOWN"), QStringLiteral("❌ Error executing shutdown: ")},
-    {"linux_restart", false, Operation::restart, {"systemctl", {"reboot"}}, QStringLiteral("🔄 Executing RESTART"),
+    {"windows_shutdown",
+     true,
+     Operation::shutdown,
+     {"shutdown", {"/s", "/f", "/t", "0"}},
+     QStringLiteral("⏻ Executing SHUTDOWN"),
+     QStringLiteral("❌ Error executing shutdown: ")},
+    {"windows_restart",
+     true,
+     Operation::restart,
+     {"shutdown", {"/r", "/f", "/t", "0"}},
+     QStringLiteral("🔄 Executing RESTART"),
      QStringLiteral("❌ Error executing restart: ")},
-    {"linux_sleep", false, Operation::sleep, {"systemctl", {"suspend"}}, QStringLiteral("😴 Executing SLEEP"),
+    {"windows_sleep",
+     true,
+     Operation::sleep,
+     {"rundll32.exe", {"powrprof.dll,SetSuspendState", "0,0,0"}},
+     QStringLiteral("😴 Executing SLEEP"),
+     QStringLiteral("❌ Error executing sleep: ")},
+    {"linux_shutdown",
+     false,
+     Operation::shutdown,
+     {"systemctl", {"poweroff"}},
+     QStringLiteral("⏻ Executing SHUTDOWN"),
+     QStringLiteral("❌ Error executing shutdown: ")},
+    {"linux_restart",
+     false,
+     Operation::restart,
+     {"systemctl", {"reboot"}},
+     QStringLiteral("🔄 Executing RESTART"),
+     QStringLiteral("❌ Error executing restart: ")},
+    {"linux_sleep",
+     false,
+     Operation::sleep,
+     {"systemctl", {"suspend"}},
+     QStringLiteral("😴 Executing SLEEP"),
      QStringLiteral("❌ Error executing sleep: ")},
 };
 
@@ -57,7 +83,8 @@ protected:
     CommandService makeService() {
         const CommandCase& c = GetParam();
         return CommandService(logger, runner,
-                              c.windows ? quelmar::makeWindowsPowerCommands() : quelmar::makeLinuxPowerCommands());
+                              c.windows ? quelmar::makeWindowsPowerCommands()
+                                        : quelmar::makeLinuxPowerCommands());
     }
 
     bedrock::LoggerService logger;
@@ -95,7 +122,8 @@ TEST(CommandService, TwoRequestsStartTwoProcesses) {
     EXPECT_TRUE(runTask(service.executeRestart()));
     EXPECT_TRUE(runTask(service.executeRestart()));
     EXPECT_EQ(runner.started.size(), 2u);
-    EXPECT_EQ(log.messages(), (QStringList{QStringLiteral("🔄 Executing RESTART"), QStringLiteral("🔄 Executing RESTART")}));
+    EXPECT_EQ(log.messages(),
+              (QStringList{QStringLiteral("🔄 Executing RESTART"), QStringLiteral("🔄 Executing RESTART")}));
 }
 
 TEST(CommandService, DryRunLogsTheExactCallAndStartsNothing) {

@@ -10,7 +10,8 @@ TEST(LogEntry, FormattedTimeIsTheLocalTimeOfDay) {
     const struct {
         QTime time;
         const char* expected;
-    } cases[] = {{QTime(9, 5, 3, 999), "09:05:03"}, {QTime(23, 59, 59), "23:59:59"}, {QTime(0, 0, 0), "00:00:00"}};
+    } cases[] = {
+        {QTime(9, 5, 3, 999), "09:05:03"}, {QTime(23, 59, 59), "23:59:59"}, {QTime(0, 0, 0), "00:00:00"}};
     for (const auto& c : cases) {
         EXPECT_EQ(LogEntry(QDateTime(QDate(2025, 3, 1), c.time), "m").formattedTime(), c.expected);
     }

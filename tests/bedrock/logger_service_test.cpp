@@ -12,7 +12,8 @@ using bedrock::LogRecord;
 
 namespace {
 
-std::chrono::system_clock::time_point localTime(int y, int mo, int d, int h, int mi, int s, int ms, int us = 0) {
+std::chrono::system_clock::time_point localTime(int y, int mo, int d, int h, int mi, int s, int ms,
+                                                int us = 0) {
     const QDateTime when(QDate(y, mo, d), QTime(h, mi, s, ms));
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(when.toMSecsSinceEpoch()) +
                                                  std::chrono::microseconds(us));
@@ -41,20 +42,23 @@ TEST(LoggerService, ColourAndNameFollowTheLevel) {
                                {LogLevel::error, "[31m", "ERROR"},
                                {LogLevel::debug, "[36m", "DEBUG"}};
     for (const auto& c : cases) {
-        const QString line = LoggerService::composeLine({localTime(2025, 1, 1, 0, 0, 0, 0), "t", c.level, "m"});
+        const QString line =
+            LoggerService::composeLine({localTime(2025, 1, 1, 0, 0, 0, 0), "t", c.level, "m"});
         EXPECT_TRUE(line.startsWith(esc + "[1m" + esc + c.colour)) << c.name;
         EXPECT_TRUE(line.contains(QStringLiteral("][t][%1]").arg(QString::fromLatin1(c.name)))) << c.name;
     }
 }
 
 TEST(LoggerService, EmptyTagAndMessageKeepTheirPlaces) {
-    const QString line = LoggerService::composeLine({localTime(2025, 1, 1, 0, 0, 0, 5), "", LogLevel::info, ""});
+    const QString line =
+        LoggerService::composeLine({localTime(2025, 1, 1, 0, 0, 0, 5), "", LogLevel::info, ""});
     EXPECT_TRUE(line.contains("[2025-01-01T00:00:00.005][][INFO]"));
     EXPECT_TRUE(line.endsWith(esc + "[0m " + esc + "[0m"));
 }
 
 TEST(LoggerService, MicrosecondsAppearOnlyWhenNotZero) {
-    EXPECT_EQ(LoggerService::formatTimestamp(localTime(2025, 6, 7, 23, 59, 59, 999)), "2025-06-07T23:59:59.999");
+    EXPECT_EQ(LoggerService::formatTimestamp(localTime(2025, 6, 7, 23, 59, 59, 999)),
+              "2025-06-07T23:59:59.999");
     EXPECT_EQ(LoggerService::formatTimestamp(localTime(2025, 6, 7, 23, 59, 59, 999, 42)),
               "2025-06-07T23:59:59.999042");
 }

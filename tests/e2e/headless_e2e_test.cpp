@@ -76,7 +76,8 @@ TEST_F(HeadlessProgram, AnswersAPhoneAndStopsCleanlyOnSigterm) {
     ASSERT_TRUE(phone.waitForBytes(8));
     EXPECT_TRUE(phone.received().startsWith("QLMR:ok\n"));
     EXPECT_TRUE(waitForOutput("[POWER] SHUTDOWN requested by 127.0.0.1"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return err.contains("Dry run: would start systemctl poweroff"); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return err.contains("Dry run: would start systemctl poweroff"); }, 5000))
         << err.toStdString();
     EXPECT_FALSE(phone.closed());
 

@@ -15,7 +15,8 @@ QStringList args(std::initializer_list<const char*> words) {
 }
 
 TEST(CommandLine, ReadsTheOptions) {
-    const auto outcome = parseCommandLine(args({"--headless", "--port", "9000", "--dry-run", "--verbose"}), "");
+    const auto outcome =
+        parseCommandLine(args({"--headless", "--port", "9000", "--dry-run", "--verbose"}), "");
     ASSERT_TRUE(outcome.options);
     EXPECT_TRUE(outcome.options->headless);
     EXPECT_TRUE(outcome.options->dryRun);

@@ -18,7 +18,8 @@ struct StartedProgram {
 // Records what would have been started; never starts anything.
 class FakeProcessRunner final : public quelmar::ProcessRunner {
 public:
-    QCoro::Task<quelmar::DetachedStart> startDetached(const QString& program, const QStringList& arguments) override {
+    QCoro::Task<quelmar::DetachedStart> startDetached(const QString& program,
+                                                      const QStringList& arguments) override {
         started.push_back({program, arguments});
         if (!failure.isEmpty()) {
             co_return quelmar::DetachedStart{false, failure};

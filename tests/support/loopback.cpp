@@ -33,7 +33,8 @@ void PhoneClient::send(const QByteArray& bytes) {
 }
 
 bool PhoneClient::waitForBytes(qsizetype size, std::chrono::milliseconds timeout) {
-    return QTest::qWaitFor([&] { return _received.size() >= size || _closed; }, static_cast<int>(timeout.count())) &&
+    return QTest::qWaitFor([&] { return _received.size() >= size || _closed; },
+                           static_cast<int>(timeout.count())) &&
            _received.size() >= size;
 }
 
@@ -41,7 +42,9 @@ bool PhoneClient::waitForClosed(std::chrono::milliseconds timeout) {
     return QTest::qWaitFor([this] { return _closed; }, static_cast<int>(timeout.count()));
 }
 
-void PhoneClient::settle(std::chrono::milliseconds duration) { QTest::qWait(static_cast<int>(duration.count())); }
+void PhoneClient::settle(std::chrono::milliseconds duration) {
+    QTest::qWait(static_cast<int>(duration.count()));
+}
 
 QByteArray PhoneClient::takeReceived() {
     QByteArray result;

@@ -23,12 +23,12 @@ protected:
     explicit ServerFixture(quelmar::TcpServerService::Timing timing = {})
         : commands(logger, runner, quelmar::makeLinuxPowerCommands())
         , server(logger, commands, timing) {
-        QObject::connect(&server, &quelmar::TcpServerService::logStream, &server,
-                         [this](const quelmar::LogEntry& entry) { serverLog << entry.message(); },
-                         Qt::QueuedConnection);
-        QObject::connect(&server, &quelmar::TcpServerService::statusStream, &server,
-                         [this](quelmar::ServerStatus status) { statuses.push_back(status); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &server, &quelmar::TcpServerService::logStream, &server,
+            [this](const quelmar::LogEntry& entry) { serverLog << entry.message(); }, Qt::QueuedConnection);
+        QObject::connect(
+            &server, &quelmar::TcpServerService::statusStream, &server,
+            [this](quelmar::ServerStatus status) { statuses.push_back(status); }, Qt::QueuedConnection);
         port = freePort();
         server.setPort(port);
     }

@@ -21,7 +21,9 @@ QString describe(std::exception_ptr error) {
 }
 } // namespace
 
-void setUnhandledErrorSink(UnhandledErrorSink newSink) { sink() = std::move(newSink); }
+void setUnhandledErrorSink(UnhandledErrorSink newSink) {
+    sink() = std::move(newSink);
+}
 
 void reportUnhandledError(std::exception_ptr error) {
     const QString text = describe(error);

@@ -25,6 +25,8 @@ template <typename T> QCoro::Task<> guard(QCoro::Task<T> task) {
 } // namespace detail
 
 // Runs a task without awaiting it; a bare detached QCoro::Task would swallow what it throws.
-template <typename T> void spawn(QCoro::Task<T>&& task) { detail::guard(std::move(task)); }
+template <typename T> void spawn(QCoro::Task<T>&& task) {
+    detail::guard(std::move(task));
+}
 
 } // namespace bedrock

@@ -50,7 +50,9 @@ QCoro::Task<> LoggerService::init() {
     co_return;
 }
 
-void LoggerService::setSink(Sink sink) { _sink = std::move(sink); }
+void LoggerService::setSink(Sink sink) {
+    _sink = std::move(sink);
+}
 
 QString LoggerService::formatTimestamp(std::chrono::system_clock::time_point timestamp) {
     using namespace std::chrono;
