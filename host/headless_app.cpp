@@ -2,8 +2,14 @@
 
 #include "services/command_service.h"
 #include "services/dry_run_process_runner.h"
+#include "services/interface_lister.h"
 #include "services/logger_service.h"
+#include "services/network_backend.h"
+#include "services/network_info_service.h"
+#include "services/settings_service.h"
 #include "services/tcp_server_service.h"
+#include "services/vpn_service.h"
+#include "storage/preferences_store.h"
 
 #include <cstdio>
 
@@ -14,6 +20,10 @@ void printLine(FILE* stream, const QString& line) {
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
     std::fflush(stream);
+}
+
+QString orNotAvailable(const std::optional<QString>& value) {
+    return value.value_or(QStringLiteral("not available"));
 }
 } // namespace
 
@@ -26,13 +36,21 @@ HeadlessApp::HeadlessApp(const CommandLine& options, QObject* parent)
             printLine(stderr, bedrock::LoggerService::composeLine(record));
         });
     }
+    _store =
+        std::make_unique<bedrock::PreferencesStore>(bedrock::PreferencesStore::defaultFilePath(), *_logger);
+    _queryRunner = std::make_unique<QProcessRunner>();
     if (_options.dryRun) {
-        _runner = std::make_unique<DryRunProcessRunner>(*_logger);
+        _powerRunner = std::make_unique<DryRunProcessRunner>(*_logger);
     } else {
-        _runner = std::make_unique<QProcessRunner>();
+        _powerRunner = std::make_unique<QProcessRunner>();
     }
-    _commands = std::make_unique<CommandService>(*_logger, *_runner);
+    _settings = std::make_unique<SettingsService>(*_logger, *_store);
+    _commands = std::make_unique<CommandService>(*_logger, *_powerRunner);
     _server = std::make_unique<TcpServerService>(*_logger, *_commands);
+    _interfaces = std::make_unique<QtInterfaceLister>();
+    _vpn = std::make_unique<VpnService>(*_logger, *_interfaces);
+    _networkBackend = makeNetworkBackendForThisSystem(*_logger, *_queryRunner, *_interfaces);
+    _network = std::make_unique<NetworkInfoService>(*_logger, *_vpn, *_interfaces, *_networkBackend);
     connect(
         _server.get(), &TcpServerService::logStream, this,
         [](const LogEntry& entry) {
@@ -44,13 +62,29 @@ HeadlessApp::HeadlessApp(const CommandLine& options, QObject* parent)
 HeadlessApp::~HeadlessApp() = default;
 
 QCoro::Task<> HeadlessApp::start() {
+    _store->load();
     co_await _logger->init();
+    co_await _settings->init();
     co_await _commands->init();
     co_await _server->init();
-    if (_options.port) {
-        _server->setPort(*_options.port);
-    }
+    co_await _vpn->init();
+    co_await _network->init();
+    const int port = _options.port.value_or(_settings->port());
+    co_await printConnectionDetails(port);
+    _server->setPort(port);
     co_await _server->startServer();
+}
+
+QCoro::Task<> HeadlessApp::printConnectionDetails(int port) {
+    const NetworkInfo info = co_await _network->getNetworkInfo();
+    printLine(stdout, QStringLiteral("IP address: ") + orNotAvailable(info.ipAddress));
+    printLine(stdout, QStringLiteral("MAC address: ") + orNotAvailable(info.macAddress));
+    printLine(stdout, QStringLiteral("Port: %1").arg(port));
+    const VpnInfo& vpn = info.vpnInfo;
+    printLine(stdout, vpn.isConnected
+                          ? QStringLiteral("VPN: connected (%1, %2), the phone may not reach this computer")
+                                .arg(orNotAvailable(vpn.interfaceName), orNotAvailable(vpn.ipAddress))
+                          : QStringLiteral("VPN: not detected"));
 }
 
 QCoro::Task<> HeadlessApp::stop() {

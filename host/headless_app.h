@@ -9,13 +9,19 @@
 
 namespace bedrock {
 class LoggerService;
-}
+class PreferencesStore;
+} // namespace bedrock
 
 namespace quelmar {
 
 class CommandService;
+class InterfaceLister;
+class NetworkBackend;
+class NetworkInfoService;
 class ProcessRunner;
+class SettingsService;
 class TcpServerService;
+class VpnService;
 
 // The program without window or tray: the control server, its log on standard output.
 class HeadlessApp : public QObject {
@@ -28,11 +34,20 @@ public:
     QCoro::Task<> stop();
 
 private:
+    QCoro::Task<> printConnectionDetails(int port);
+
     CommandLine _options;
     std::unique_ptr<bedrock::LoggerService> _logger;
-    std::unique_ptr<ProcessRunner> _runner;
+    std::unique_ptr<bedrock::PreferencesStore> _store;
+    std::unique_ptr<ProcessRunner> _queryRunner;
+    std::unique_ptr<ProcessRunner> _powerRunner;
+    std::unique_ptr<SettingsService> _settings;
     std::unique_ptr<CommandService> _commands;
     std::unique_ptr<TcpServerService> _server;
+    std::unique_ptr<InterfaceLister> _interfaces;
+    std::unique_ptr<VpnService> _vpn;
+    std::unique_ptr<NetworkBackend> _networkBackend;
+    std::unique_ptr<NetworkInfoService> _network;
 };
 
 } // namespace quelmar

@@ -23,7 +23,6 @@ QCoro::Task<> stopThenQuit(quelmar::HeadlessApp& headless) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quelmar_desktop"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Quelmar"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUELMAR_VERSION));
 
     const quelmar::CommandLineOutcome outcome =

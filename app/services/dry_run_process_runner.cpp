@@ -16,4 +16,8 @@ QCoro::Task<DetachedStart> DryRunProcessRunner::startDetached(const QString& pro
     co_return DetachedStart{true, {}};
 }
 
+QCoro::Task<ProcessResult> DryRunProcessRunner::run(const QString& program, const QStringList& arguments) {
+    return _reader.run(program, arguments);
+}
+
 } // namespace quelmar

@@ -1,5 +1,6 @@
 #include "services/process_runner.h"
 
+#include <QCoro/QCoroProcess>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -24,6 +25,27 @@ QCoro::Task<DetachedStart> QProcessRunner::startDetached(const QString& program,
                                 reason.isEmpty() ? QStringLiteral("could not start ") + program : reason};
     }
     co_return DetachedStart{true, {}};
+}
+
+QCoro::Task<ProcessResult> QProcessRunner::run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    auto running = qCoro(process);
+    if (!co_await running.start(program, arguments)) {
+        co_return ProcessResult{false, -1, {}, process.errorString()};
+    }
+    // A query that hangs must not hold its caller for ever.
+    if (!co_await running.waitForFinished(std::chrono::seconds(30))) {
+        process.kill();
+        co_await running.waitForFinished(std::chrono::seconds(5));
+        co_return ProcessResult{true, -1, {}, QStringLiteral("timed out: ") + program};
+    }
+    if (process.exitStatus() != QProcess::NormalExit) {
+        co_return ProcessResult{true, -1, QString::fromUtf8(process.readAllStandardOutput()),
+                                process.errorString()};
+    }
+    co_return ProcessResult{true, process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()), {}};
 }
 
 } // namespace quelmar

@@ -17,16 +17,6 @@ const QString tag = QStringLiteral("TcpServerService");
 const QString prefix = QStringLiteral("QLMR:");
 const QString heartbeat = QStringLiteral("QLMR:heartbeat\n");
 
-QString errorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 QString quoted(const QString& word) {
     return QLatin1Char('"') + word + QLatin1Char('"');
 }
@@ -43,8 +33,9 @@ TcpServerService::TcpServerService(bedrock::LoggerService& logger, CommandServic
         try {
             _sendHeartbeats();
         } catch (...) {
-            _logger.log(QStringLiteral("⚠️ Heartbeat error: ") + errorText(std::current_exception()), tag,
-                        bedrock::LogLevel::warning);
+            _logger.log(QStringLiteral("⚠️ Heartbeat error: ") +
+                            bedrock::describeError(std::current_exception()),
+                        tag, bedrock::LogLevel::warning);
         }
     });
 }
@@ -202,8 +193,9 @@ void TcpServerService::_handleData(QTcpSocket* socket) {
     try {
         _handleMessage(socket, bytes, address);
     } catch (...) {
-        _logger.log(QStringLiteral("❌ Error processing data: ") + errorText(std::current_exception()), tag,
-                    bedrock::LogLevel::error);
+        _logger.log(QStringLiteral("❌ Error processing data: ") +
+                        bedrock::describeError(std::current_exception()),
+                    tag, bedrock::LogLevel::error);
         _removeClient(socket);
     }
 }

@@ -1,5 +1,8 @@
 #include "loopback.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,12 +39,24 @@ protected:
         }
     }
 
-    void start(const QStringList& extra = {}) {
-        program.start(QUELMAR_DESKTOP_EXE,
-                      QStringList{"--headless", "--dry-run", "--port", QString::number(port)} + extra);
+    void start(const QStringList& extra = {}, bool withPort = true) {
+        QStringList arguments{"--headless", "--dry-run"};
+        if (withPort) {
+            arguments << "--port" << QString::number(port);
+        }
+        program.start(QUELMAR_DESKTOP_EXE, arguments + extra);
         ASSERT_TRUE(program.waitForStarted(5000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return out.contains("Waiting for connections..."); }, 10000))
             << out.toStdString() << err.toStdString();
+    }
+
+    QString settingsPath() const { return home.filePath("config/quelmar_desktop/settings.json"); }
+
+    void writeSettings(const QByteArray& content) {
+        QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
     }
 
     bool waitForOutput(const QByteArray& text) {
@@ -106,6 +121,27 @@ TEST_F(HeadlessProgram, SigintAlsoStopsWithExitCodeZero) {
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(out.contains("Server stopped") || program.readAllStandardOutput().contains("Server stopped"));
+}
+
+TEST_F(HeadlessProgram, UsesTheStoredPortAndShowsWhatThePhoneNeeds) {
+    writeSettings(QStringLiteral("{\"server_port\": %1}").arg(port).toUtf8());
+    start({}, false);
+    EXPECT_TRUE(out.contains("Listening on port " + QByteArray::number(port)));
+    EXPECT_TRUE(out.contains("IP address: "));
+    EXPECT_TRUE(out.contains("MAC address: "));
+    EXPECT_TRUE(out.contains("Port: " + QByteArray::number(port) + "\n"));
+    EXPECT_TRUE(out.contains("VPN: "));
+}
+
+TEST_F(HeadlessProgram, ADamagedSettingsFileNeverStopsTheProgram) {
+    writeSettings("{\"server_port\": ");
+    start();
+    EXPECT_TRUE(QFile::exists(settingsPath() + ".corrupt"));
+    PhoneClient check;
+    ASSERT_TRUE(check.connectTo(port));
+    check.send("checkServerStatus");
+    ASSERT_TRUE(check.waitForClosed());
+    EXPECT_EQ(check.received(), QByteArray("online"));
 }
 
 TEST(HeadlessProgramArguments, InvalidPortIsAnErrorWithExitCodeTwo) {

@@ -27,8 +27,21 @@ public:
         co_return quelmar::DetachedStart{true, {}};
     }
 
+    QCoro::Task<quelmar::ProcessResult> run(const QString& program, const QStringList& arguments) override {
+        ran.push_back({program, arguments});
+        if (results.empty()) {
+            co_return quelmar::ProcessResult{false, -1, {}, QStringLiteral("no such program")};
+        }
+        quelmar::ProcessResult result = results.front();
+        results.erase(results.begin());
+        co_return result;
+    }
+
     std::vector<StartedProgram> started;
     QString failure;
+    std::vector<StartedProgram> ran;
+    // Answers for run(), in order; when empty the program "cannot be started".
+    std::vector<quelmar::ProcessResult> results;
 };
 
 // Keeps every diagnostic line a logger is given.
@@ -47,6 +60,43 @@ public:
     }
 
     std::vector<bedrock::LogRecord> records;
+};
+
+} // namespace testsupport
+
+#include "services/interface_lister.h"
+#include "services/network_backend.h"
+
+#include <QHash>
+
+namespace testsupport {
+
+class FakeInterfaceLister final : public quelmar::InterfaceLister {
+public:
+    QList<quelmar::NetworkInterfaceEntry> list() const override { return interfaces; }
+    QList<quelmar::NetworkInterfaceEntry> interfaces;
+};
+
+// An interface with IPv4 addresses only, kernel name equal to its shown name.
+inline quelmar::NetworkInterfaceEntry ipv4Interface(const QString& name, const QStringList& addresses) {
+    quelmar::NetworkInterfaceEntry entry{name, name, {}};
+    for (const QString& address : addresses) {
+        entry.addresses.append({address, true, false});
+    }
+    return entry;
+}
+
+class FakeNetworkBackend final : public quelmar::NetworkBackend {
+public:
+    QCoro::Task<std::optional<QString>> activeInternetIp() override { co_return activeIp; }
+    QCoro::Task<std::optional<QString>> macAddress(const QString& ip) override {
+        macLookups << ip;
+        co_return macs.contains(ip) ? std::optional(macs.value(ip)) : std::nullopt;
+    }
+
+    std::optional<QString> activeIp;
+    QHash<QString, QString> macs;
+    QStringList macLookups;
 };
 
 } // namespace testsupport

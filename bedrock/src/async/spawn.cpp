@@ -10,7 +10,9 @@ UnhandledErrorSink& sink() {
     return instance;
 }
 
-QString describe(std::exception_ptr error) {
+} // namespace
+
+QString describeError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -19,14 +21,13 @@ QString describe(std::exception_ptr error) {
         return QStringLiteral("unknown error");
     }
 }
-} // namespace
 
 void setUnhandledErrorSink(UnhandledErrorSink newSink) {
     sink() = std::move(newSink);
 }
 
 void reportUnhandledError(std::exception_ptr error) {
-    const QString text = describe(error);
+    const QString text = describeError(error);
     if (sink()) {
         sink()(text, QString());
         return;

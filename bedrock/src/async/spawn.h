@@ -14,6 +14,9 @@ using UnhandledErrorSink = std::function<void(const QString& error, const QStrin
 void setUnhandledErrorSink(UnhandledErrorSink sink);
 void reportUnhandledError(std::exception_ptr error);
 
+// The text of an error caught with catch (...).
+QString describeError(std::exception_ptr error);
+
 namespace detail {
 template <typename T> QCoro::Task<> guard(QCoro::Task<T> task) {
     try {

@@ -1,0 +1,49 @@
+#include "services/settings_service.h"
+
+#include "services/logger_service.h"
+#include "storage/preferences_store.h"
+
+#include <stdexcept>
+
+namespace quelmar {
+
+namespace {
+const QString tag = QStringLiteral("SettingsService");
+const QString portKey = QStringLiteral("server_port");
+const QString migrationKey = QStringLiteral("migration_popup_shown");
+} // namespace
+
+SettingsService::SettingsService(bedrock::LoggerService& logger, bedrock::PreferencesStore& store)
+    : _logger(logger)
+    , _store(store) {}
+
+QCoro::Task<> SettingsService::init() {
+    _logger.log(QStringLiteral("✅ SettingsService initialized"), tag, bedrock::LogLevel::success);
+    co_return;
+}
+
+int SettingsService::port() const {
+    return _store.getInt(portKey).value_or(defaultPort);
+}
+
+QCoro::Task<> SettingsService::setPort(int port) {
+    if (port < 1 || port > 65535) {
+        _logger.log(QStringLiteral("❌ Invalid port: %1").arg(port), tag, bedrock::LogLevel::error);
+        throw std::invalid_argument("Port must be between 1 and 65535");
+    }
+    if (port == this->port()) {
+        co_return;
+    }
+    co_await _store.setInt(portKey, port);
+    _logger.log(QStringLiteral("🔌 Port changed to: %1").arg(port), tag);
+}
+
+bool SettingsService::migrationPopupShown() const {
+    return _store.getBool(migrationKey).value_or(false);
+}
+
+QCoro::Task<> SettingsService::setMigrationPopupShown() {
+    co_await _store.setBool(migrationKey, true);
+}
+
+} // namespace quelmar

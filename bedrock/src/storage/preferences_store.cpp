@@ -1,0 +1,126 @@
+#include "storage/preferences_store.h"
+
+#include "services/logger_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace bedrock {
+
+namespace {
+const QString tag = QStringLiteral("PreferencesStore");
+}
+
+PreferencesStore::PreferencesStore(QString filePath, LoggerService& logger)
+    : _filePath(std::move(filePath))
+    , _logger(logger) {}
+
+QString PreferencesStore::defaultFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/settings.json");
+}
+
+void PreferencesStore::load() {
+    _values = {};
+    QFile file(_filePath);
+    if (!file.exists()) {
+        return;
+    }
+    QString problem;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        file.close();
+        if (parseError.error != QJsonParseError::NoError) {
+            problem = parseError.errorString();
+        } else if (!document.isObject()) {
+            problem = QStringLiteral("not a JSON object");
+        } else {
+            _values = document.object();
+            return;
+        }
+    }
+    const QString aside = _filePath + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    const bool kept = QFile::rename(_filePath, aside);
+    _logger.log(
+        QStringLiteral("⚠️ Settings file %1 could not be read (%2); starting from defaults%3")
+            .arg(_filePath, problem, kept ? QStringLiteral(", damaged file kept as ") + aside : QString()),
+        tag, LogLevel::warning);
+}
+
+std::optional<int> PreferencesStore::getInt(const QString& key) const {
+    const QJsonValue value = _values.value(key);
+    if (!value.isDouble()) {
+        return std::nullopt;
+    }
+    const double number = value.toDouble();
+    if (number != std::floor(number) || number < INT_MIN || number > INT_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<int>(number);
+}
+
+std::optional<bool> PreferencesStore::getBool(const QString& key) const {
+    const QJsonValue value = _values.value(key);
+    if (!value.isBool()) {
+        return std::nullopt;
+    }
+    return value.toBool();
+}
+
+std::optional<QString> PreferencesStore::getString(const QString& key) const {
+    const QJsonValue value = _values.value(key);
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+QCoro::Task<> PreferencesStore::setInt(const QString& key, int value) {
+    return write(key, value);
+}
+
+QCoro::Task<> PreferencesStore::setBool(const QString& key, bool value) {
+    return write(key, value);
+}
+
+QCoro::Task<> PreferencesStore::setString(const QString& key, const QString& value) {
+    return write(key, value);
+}
+
+QCoro::Task<> PreferencesStore::write(const QString& key, const QJsonValue& value) {
+    QJsonObject next = _values;
+    next.insert(key, value);
+    persist(next);
+    _values = next;
+    co_return;
+}
+
+void PreferencesStore::persist(const QJsonObject& values) {
+    QDir().mkpath(QFileInfo(_filePath).absolutePath());
+    QSaveFile file(_filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw std::runtime_error(
+            (QStringLiteral("Cannot write settings: ") + file.errorString()).toStdString());
+    }
+    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
+    if (_beforeReplace) {
+        _beforeReplace();
+    }
+    if (!file.commit()) {
+        throw std::runtime_error(
+            (QStringLiteral("Cannot write settings: ") + file.errorString()).toStdString());
+    }
+}
+
+} // namespace bedrock
