@@ -16,6 +16,21 @@ namespace {
 const QString tag = QStringLiteral("TcpServerService");
 const QString prefix = QStringLiteral("QLMR:");
 const QString heartbeat = QStringLiteral("QLMR:heartbeat\n");
+const QByteArray heartbeatBytes = heartbeat.toUtf8();
+
+// A browser or another HTTP client: its text must never be read as a command.
+bool looksLikeHttp(const QString& message) {
+    static const QStringList methods = {
+        QStringLiteral("GET "),     QStringLiteral("POST "),    QStringLiteral("PUT "),
+        QStringLiteral("OPTIONS "), QStringLiteral("HEAD "),    QStringLiteral("DELETE "),
+        QStringLiteral("PATCH "),   QStringLiteral("CONNECT "), QStringLiteral("TRACE ")};
+    for (const QString& method : methods) {
+        if (message.startsWith(method)) {
+            return true;
+        }
+    }
+    return message.contains(QStringLiteral("HTTP/1."));
+}
 
 QString quoted(const QString& word) {
     return QLatin1Char('"') + word + QLatin1Char('"');
@@ -23,11 +38,12 @@ QString quoted(const QString& word) {
 } // namespace
 
 TcpServerService::TcpServerService(bedrock::LoggerService& logger, CommandService& commands, Timing timing,
-                                   QObject* parent)
+                                   TcpServerLimits limits, QObject* parent)
     : QObject(parent)
     , _logger(logger)
     , _commands(commands)
-    , _timing(timing) {
+    , _timing(timing)
+    , _limits(std::move(limits)) {
     _heartbeatTimer.setInterval(_timing.heartbeatInterval);
     connect(&_heartbeatTimer, &QTimer::timeout, this, [this] {
         try {
@@ -90,7 +106,6 @@ QCoro::Task<bool> TcpServerService::startServer() {
     _addLog(QStringLiteral("=== Quelmar Server ==="));
     _addLog(QStringLiteral("Listening on port %1").arg(_port));
     _addLog(QStringLiteral("Waiting for connections..."));
-    _startHeartbeat();
     co_return true;
 }
 
@@ -123,6 +138,7 @@ void TcpServerService::_closeAllConnections() {
         subscribed.push_back(client.socket);
     }
     _clients.clear();
+    _updateHeartbeat();
     for (QTcpSocket* socket : subscribed) {
         _safeClose(socket);
     }
@@ -150,14 +166,21 @@ void TcpServerService::_attemptRestart() {
     });
 }
 
-void TcpServerService::_startHeartbeat() {
-    _heartbeatTimer.start();
+// The timer runs only while a phone is subscribed, so an idle server never wakes up.
+void TcpServerService::_updateHeartbeat() {
+    if (_clients.isEmpty()) {
+        _heartbeatTimer.stop();
+    } else if (!_heartbeatTimer.isActive()) {
+        _heartbeatTimer.start();
+    }
 }
 
 void TcpServerService::_sendHeartbeats() {
     std::vector<QTcpSocket*> failed;
     for (const ConnectedClient& client : _clients) {
-        if (!_safeWrite(client.socket, heartbeat)) {
+        // A phone that stopped reading counts as gone before its backlog grows without bound.
+        if (client.socket->bytesToWrite() > _limits.maxUnsentHeartbeatBytes ||
+            !_safeWrite(client.socket, heartbeat)) {
             failed.push_back(client.socket);
         }
     }
@@ -174,24 +197,87 @@ void TcpServerService::_handleConnection(QTcpSocket* socket) {
         socket->deleteLater();
         return;
     }
-    _connections.insert(socket, peer.toString());
+    const QString address = peer.toString();
+    if (!_limits.peers.allows(peer)) {
+        _addLog(QStringLiteral("[!] Refused connection from ") + address +
+                QStringLiteral(" (not a local network address)"));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    if (!_admit(socket, address)) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    // A read can never hold more than one byte beyond the largest message.
+    socket->setReadBufferSize(_limits.maxMessageBytes + 1);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _handleData(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { _removeClient(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { _connectionEnded(socket); });
 }
 
+bool TcpServerService::_admit(QTcpSocket* socket, const QString& address) {
+    if (_unsubscribedCount >= _limits.maxUnsubscribed ||
+        _unsubscribedByAddress.value(address) >= _limits.maxUnsubscribedPerAddress) {
+        return false;
+    }
+    Connection connection{address, false, true, false, new QTimer(socket), std::chrono::steady_clock::now()};
+    ++_unsubscribedCount;
+    ++_unsubscribedByAddress[address];
+    connection.deadline->setSingleShot(true);
+    connect(connection.deadline, &QTimer::timeout, this, [this, socket] { _safeClose(socket); });
+    connection.deadline->start(std::min(_limits.firstMessageTimeout, _limits.unsubscribedLifetime));
+    _connections.insert(socket, connection);
+    return true;
+}
+
+void TcpServerService::_leaveUnsubscribed(Connection& connection) {
+    if (!connection.countedUnsubscribed) {
+        return;
+    }
+    connection.countedUnsubscribed = false;
+    --_unsubscribedCount;
+    if (--_unsubscribedByAddress[connection.address] <= 0) {
+        _unsubscribedByAddress.remove(connection.address);
+    }
+}
+
 void TcpServerService::_connectionEnded(QTcpSocket* socket) {
     _removeClient(socket);
-    if (_connections.remove(socket) > 0) {
+    const auto found = _connections.find(socket);
+    if (found != _connections.end()) {
+        _leaveUnsubscribed(found.value());
+        _connections.erase(found);
         socket->deleteLater();
     }
 }
 
 void TcpServerService::_handleData(QTcpSocket* socket) {
-    const QString address = _connections.value(socket);
     const QByteArray bytes = socket->readAll();
+    const auto found = _connections.find(socket);
+    if (found == _connections.end() || found->closing) {
+        return;
+    }
+    const QString address = found->address;
+    if (bytes.size() > _limits.maxMessageBytes) {
+        _addLog(QStringLiteral("[!] Oversized message from ") + address);
+        _safeClose(socket);
+        return;
+    }
+    const QString message = decodeControlMessage(bytes);
+    if (message.isEmpty()) {
+        return;
+    }
+    if (found->deadline && !found->spoke) {
+        // Having spoken, it keeps only what is left of its fixed lifetime.
+        found->spoke = true;
+        const auto open = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - found->connectedAt);
+        found->deadline->start(std::max(std::chrono::milliseconds(0), _limits.unsubscribedLifetime - open));
+    }
     try {
-        _handleMessage(socket, bytes, address);
+        _handleMessage(socket, message, address);
     } catch (...) {
         _logger.log(QStringLiteral("❌ Error processing data: ") +
                         bedrock::describeError(std::current_exception()),
@@ -200,9 +286,10 @@ void TcpServerService::_handleData(QTcpSocket* socket) {
     }
 }
 
-void TcpServerService::_handleMessage(QTcpSocket* socket, const QByteArray& bytes, const QString& address) {
-    const QString message = decodeControlMessage(bytes);
-    if (message.isEmpty()) {
+void TcpServerService::_handleMessage(QTcpSocket* socket, const QString& message, const QString& address) {
+    if (looksLikeHttp(message)) {
+        _addLog(QStringLiteral("[!] Rejected HTTP request from ") + address);
+        _safeClose(socket);
         return;
     }
     if (message.startsWith(prefix)) {
@@ -292,12 +379,27 @@ bool TcpServerService::_safeWrite(QTcpSocket* socket, const QString& text) {
 }
 
 void TcpServerService::_safeClose(QTcpSocket* socket) {
+    const auto found = _connections.find(socket);
+    if (found != _connections.end()) {
+        found->closing = true;
+    }
     // Queued bytes are still sent before the connection closes.
     socket->disconnectFromHost();
 }
 
 void TcpServerService::_addClient(QTcpSocket* socket, const QString& address, const QString& version) {
+    const auto found = _connections.find(socket);
+    if (found != _connections.end() && found->deadline) {
+        delete std::exchange(found->deadline, nullptr);
+        _leaveUnsubscribed(found.value());
+        enableKeepAlive(*socket, _limits.keepAlive);
+        if (_limits.subscribedSendBufferBytes > 0) {
+            socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption,
+                                    _limits.subscribedSendBufferBytes);
+        }
+    }
     _clients.addOrReplace(ConnectedClient{socket, address});
+    _updateHeartbeat();
     _addLog(QStringLiteral("[+] Device connected: ") + address + QStringLiteral(" (app v") + version +
             QLatin1Char(')'));
 }
@@ -305,6 +407,7 @@ void TcpServerService::_addClient(QTcpSocket* socket, const QString& address, co
 void TcpServerService::_removeClient(QTcpSocket* socket) {
     if (const auto client = _clients.remove(socket)) {
         _addLog(QStringLiteral("[-] Device disconnected: ") + client->address);
+        _updateHeartbeat();
     }
     _safeClose(socket);
 }

@@ -3,6 +3,8 @@
 #include "models/log_entry.h"
 #include "models/server_status.h"
 #include "services/client_table.h"
+#include "services/peer_policy.h"
+#include "services/socket_keepalive.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -28,6 +30,22 @@ struct TcpServerTiming {
     std::chrono::milliseconds restartDelay{2000};
 };
 
+// What keeps the server reachable for the real phone when something else floods or probes it.
+// Subscribed phones are never counted against the connection limits.
+struct TcpServerLimits {
+    PeerPolicy peers;
+    int maxUnsubscribed = 64;
+    int maxUnsubscribedPerAddress = 16;
+    std::chrono::milliseconds firstMessageTimeout{10'000};
+    // Fixed from the moment of connecting; messages do not extend it.
+    std::chrono::milliseconds unsubscribedLifetime{60'000};
+    qint64 maxMessageBytes = 1024;
+    qint64 maxUnsentHeartbeatBytes = 64 * 1024;
+    // The system's send buffer of a subscribed connection; 0 leaves the system's choice.
+    int subscribedSendBufferBytes = 0;
+    KeepAlive keepAlive;
+};
+
 // Listens for the phone app, answers the control protocol, keeps the subscribed phones and their
 // heartbeats, and restarts itself after a failure until stopped.
 //
@@ -41,7 +59,7 @@ public:
     static constexpr int defaultPort = 8081;
 
     TcpServerService(bedrock::LoggerService& logger, CommandService& commands, Timing timing = {},
-                     QObject* parent = nullptr);
+                     TcpServerLimits limits = {}, QObject* parent = nullptr);
     ~TcpServerService() override;
 
     QCoro::Task<> init();
@@ -59,6 +77,9 @@ public:
     QCoro::Task<> dispose();
 
     const ClientTable& clients() const { return _clients; }
+    // Accepted connections that are still open, subscribed or not.
+    qsizetype connectionCount() const { return _connections.size(); }
+    bool isHeartbeatRunning() const { return _heartbeatTimer.isActive(); }
 
 Q_SIGNALS:
     void statusStream(quelmar::ServerStatus status);
@@ -67,9 +88,24 @@ Q_SIGNALS:
     void logStreamClosed();
 
 private:
+    struct Connection {
+        QString address;
+        // Set once the server decided to close it: nothing it sends is handled any more.
+        bool closing = false;
+        bool countedUnsubscribed = false;
+        // Whether a non-empty message has arrived while unsubscribed.
+        bool spoke = false;
+        // Ends an unsubscribed connection that stays silent or stays too long.
+        QTimer* deadline = nullptr;
+        std::chrono::steady_clock::time_point connectedAt;
+    };
+
     void _handleConnection(QTcpSocket* socket);
+    bool _admit(QTcpSocket* socket, const QString& address);
+    void _leaveUnsubscribed(Connection& connection);
     void _handleData(QTcpSocket* socket);
-    void _handleMessage(QTcpSocket* socket, const QByteArray& bytes, const QString& address);
+    // `message` is one read, decoded and trimmed, not empty.
+    void _handleMessage(QTcpSocket* socket, const QString& message, const QString& address);
     void _handleOldProtocol(QTcpSocket* socket, const QString& message, const QString& address);
     void _handleNewProtocol(QTcpSocket* socket, const QString& message, const QString& address);
     void _processCommand(QTcpSocket* socket, const QString& command, const QString& address);
@@ -83,7 +119,7 @@ private:
     void _setStatus(ServerStatus status);
 
     void _attemptRestart();
-    void _startHeartbeat();
+    void _updateHeartbeat();
     void _sendHeartbeats();
     void _listenerClosed();
     void _closeAllConnections();
@@ -91,14 +127,17 @@ private:
     bedrock::LoggerService& _logger;
     CommandService& _commands;
     Timing _timing;
+    TcpServerLimits _limits;
     std::unique_ptr<QTcpServer> _listener;
     ServerStatus _status = ServerStatus::stopped;
     int _port = defaultPort;
     ClientTable _clients;
     QTimer _heartbeatTimer;
     bool _autoRestart = false;
-    // Every open accepted connection and its peer address, subscribed or not.
-    QHash<QTcpSocket*, QString> _connections;
+    // Every open accepted connection, subscribed or not.
+    QHash<QTcpSocket*, Connection> _connections;
+    int _unsubscribedCount = 0;
+    QHash<QString, int> _unsubscribedByAddress;
 };
 
 } // namespace quelmar

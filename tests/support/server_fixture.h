@@ -20,9 +20,10 @@ namespace testsupport {
 // the way a listener would: queued.
 class ServerFixture : public ::testing::Test {
 protected:
-    explicit ServerFixture(quelmar::TcpServerService::Timing timing = {})
+    explicit ServerFixture(quelmar::TcpServerService::Timing timing = {},
+                           quelmar::TcpServerLimits limits = {})
         : commands(logger, runner, quelmar::makeLinuxPowerCommands())
-        , server(logger, commands, timing) {
+        , server(logger, commands, timing, std::move(limits)) {
         QObject::connect(
             &server, &quelmar::TcpServerService::logStream, &server,
             [this](const quelmar::LogEntry& entry) { serverLog << entry.message(); }, Qt::QueuedConnection);

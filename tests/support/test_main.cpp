@@ -1,7 +1,15 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 int main(int argc, char** argv) {
+    // Flood tests hold hundreds of sockets on both ends of loopback.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <chrono>
+
+class QTcpSocket;
+
+namespace quelmar {
+
+struct KeepAlive {
+    std::chrono::seconds idle{30};
+    std::chrono::seconds interval{10};
+    int probes = 3;
+};
+
+// Lets the system notice a phone that vanished without closing its connection.
+void enableKeepAlive(QTcpSocket& socket, const KeepAlive& settings);
+
+} // namespace quelmar
