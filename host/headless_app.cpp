@@ -36,8 +36,7 @@ HeadlessApp::HeadlessApp(const CommandLine& options, QObject* parent)
             printLine(stderr, bedrock::LoggerService::composeLine(record));
         });
     }
-    _store =
-        std::make_unique<bedrock::PreferencesStore>(bedrock::PreferencesStore::defaultFilePath(), *_logger);
+    _store = std::make_unique<bedrock::PreferencesStore>(bedrock::PreferencesStore::defaultFilePath());
     _queryRunner = std::make_unique<QProcessRunner>();
     if (_options.dryRun) {
         _powerRunner = std::make_unique<DryRunProcessRunner>(*_logger);
@@ -62,7 +61,9 @@ HeadlessApp::HeadlessApp(const CommandLine& options, QObject* parent)
 HeadlessApp::~HeadlessApp() = default;
 
 QCoro::Task<> HeadlessApp::start() {
-    _store->load();
+    if (const auto warning = _store->load()) {
+        _logger->log(*warning, QStringLiteral("PreferencesStore"), bedrock::LogLevel::warning);
+    }
     co_await _logger->init();
     co_await _settings->init();
     co_await _commands->init();

@@ -27,7 +27,7 @@ protected:
     QTemporaryDir dir;
     bedrock::LoggerService logger;
     testsupport::LogCapture log{logger};
-    bedrock::PreferencesStore store{dir.filePath("settings.json"), logger};
+    bedrock::PreferencesStore store{dir.filePath("settings.json")};
     SettingsService settings{logger, store};
     ThemeService theme{logger, store};
 };

@@ -29,28 +29,25 @@ protected:
     }
 
     QTemporaryDir dir;
-    bedrock::LoggerService logger;
-    testsupport::LogCapture log{logger};
 };
 
 TEST_F(PreferencesStoreTest, EmptyStoreHasNoValues) {
-    PreferencesStore store(path(), logger);
-    store.load();
+    PreferencesStore store(path());
+    EXPECT_FALSE(store.load());
     EXPECT_FALSE(store.getInt("server_port"));
     EXPECT_FALSE(store.getBool("migration_popup_shown"));
     EXPECT_FALSE(store.getString("theme_mode"));
-    EXPECT_TRUE(log.records.empty());
 }
 
 TEST_F(PreferencesStoreTest, ValuesKeepTheirTypesAcrossAReopen) {
     {
-        PreferencesStore store(path(), logger);
+        PreferencesStore store(path());
         store.load();
         runTask(store.setInt("server_port", 9000));
         runTask(store.setBool("migration_popup_shown", true));
         runTask(store.setString("theme_mode", "dark"));
     }
-    PreferencesStore reopened(path(), logger);
+    PreferencesStore reopened(path());
     reopened.load();
     EXPECT_EQ(reopened.getInt("server_port"), 9000);
     EXPECT_EQ(reopened.getBool("migration_popup_shown"), true);
@@ -63,7 +60,7 @@ TEST_F(PreferencesStoreTest, ValuesKeepTheirTypesAcrossAReopen) {
 
 TEST_F(PreferencesStoreTest, FractionsAndHugeNumbersAreNoIntegers) {
     writeFile(R"({"a": 1.5, "b": 1e12, "c": -3})");
-    PreferencesStore store(path(), logger);
+    PreferencesStore store(path());
     store.load();
     EXPECT_FALSE(store.getInt("a"));
     EXPECT_FALSE(store.getInt("b"));
@@ -74,25 +71,24 @@ TEST_F(PreferencesStoreTest, DamagedFilesAreKeptAsideAndDefaultsUsed) {
     for (const QByteArray& damaged :
          {QByteArray("{\"server_port\": 90"), QByteArray("[1, 2]"), QByteArray("\xff\xfe garbage")}) {
         writeFile(damaged);
-        log.records.clear();
-        PreferencesStore store(path(), logger);
-        store.load();
+        PreferencesStore store(path());
+        const auto warning = store.load();
         EXPECT_FALSE(store.getInt("server_port"));
         EXPECT_FALSE(QFile::exists(path()));
         EXPECT_EQ(readFile(path() + ".corrupt"), damaged);
-        ASSERT_EQ(log.records.size(), 1u);
-        EXPECT_EQ(log.records[0].level, bedrock::LogLevel::warning);
-        EXPECT_TRUE(log.records[0].message.contains("settings.json.corrupt"));
+        ASSERT_TRUE(warning);
+        EXPECT_TRUE(warning->startsWith(QStringLiteral("⚠️ ")));
+        EXPECT_TRUE(warning->contains("settings.json.corrupt"));
 
         runTask(store.setInt("server_port", 9100));
-        PreferencesStore reopened(path(), logger);
+        PreferencesStore reopened(path());
         reopened.load();
         EXPECT_EQ(reopened.getInt("server_port"), 9100);
     }
 }
 
 TEST_F(PreferencesStoreTest, AWriteInterruptedBeforeTheReplaceLeavesTheOldFile) {
-    PreferencesStore store(path(), logger);
+    PreferencesStore store(path());
     store.load();
     runTask(store.setInt("server_port", 9000));
     const QByteArray before = readFile(path());
@@ -106,7 +102,7 @@ TEST_F(PreferencesStoreTest, AWriteInterruptedBeforeTheReplaceLeavesTheOldFile) 
 
 TEST_F(PreferencesStoreTest, AnUnwritableLocationFailsTheWrite) {
     writeFile("{}");
-    PreferencesStore store(path() + "/inside-a-file.json", logger);
+    PreferencesStore store(path() + "/inside-a-file.json");
     store.load();
     EXPECT_THROW(runTask(store.setInt("server_port", 9000)), std::runtime_error);
 }

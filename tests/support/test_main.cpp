@@ -1,3 +1,5 @@
+#include "config/assets.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
         setrlimit(RLIMIT_NOFILE, &files);
     }
     QCoreApplication app(argc, argv);
+    bedrock::setAssetsRoot(QString::fromUtf8(QUELMAR_BUILD_TREE_ASSETS));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,5 @@
 #include "storage/preferences_store.h"
 
-#include "services/logger_service.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,24 +12,19 @@
 
 namespace bedrock {
 
-namespace {
-const QString tag = QStringLiteral("PreferencesStore");
-}
-
-PreferencesStore::PreferencesStore(QString filePath, LoggerService& logger)
-    : _filePath(std::move(filePath))
-    , _logger(logger) {}
+PreferencesStore::PreferencesStore(QString filePath)
+    : _filePath(std::move(filePath)) {}
 
 QString PreferencesStore::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
            QStringLiteral("/settings.json");
 }
 
-void PreferencesStore::load() {
+std::optional<QString> PreferencesStore::load() {
     _values = {};
     QFile file(_filePath);
     if (!file.exists()) {
-        return;
+        return std::nullopt;
     }
     QString problem;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -46,16 +39,14 @@ void PreferencesStore::load() {
             problem = QStringLiteral("not a JSON object");
         } else {
             _values = document.object();
-            return;
+            return std::nullopt;
         }
     }
     const QString aside = _filePath + QStringLiteral(".corrupt");
     QFile::remove(aside);
     const bool kept = QFile::rename(_filePath, aside);
-    _logger.log(
-        QStringLiteral("⚠️ Settings file %1 could not be read (%2); starting from defaults%3")
-            .arg(_filePath, problem, kept ? QStringLiteral(", damaged file kept as ") + aside : QString()),
-        tag, LogLevel::warning);
+    return QStringLiteral("⚠️ Settings file %1 could not be read (%2); starting from defaults%3")
+        .arg(_filePath, problem, kept ? QStringLiteral(", damaged file kept as ") + aside : QString());
 }
 
 std::optional<int> PreferencesStore::getInt(const QString& key) const {

@@ -9,19 +9,19 @@
 
 namespace bedrock {
 
-class LoggerService;
-
 // Typed key-value settings in one JSON file. Reads come from memory; a write completes once the
 // file has been replaced as a whole, so a crash never leaves half a file. A file that cannot be
 // read is kept aside as "<name>.corrupt" and the store starts empty.
 class PreferencesStore {
 public:
-    PreferencesStore(QString filePath, LoggerService& logger);
+    explicit PreferencesStore(QString filePath);
 
     // The file in the user's configuration folder for this application.
     static QString defaultFilePath();
 
-    void load();
+    // Reads the file. A damaged one is set aside and the store starts empty; the warning to log
+    // is given back, since the store opens before the logger exists.
+    std::optional<QString> load();
 
     // A value of another type under the key reads as absent.
     std::optional<int> getInt(const QString& key) const;
@@ -43,7 +43,6 @@ private:
     void persist(const QJsonObject& values);
 
     QString _filePath;
-    LoggerService& _logger;
     QJsonObject _values;
     std::function<void()> _beforeReplace;
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quelmar {
+
+// The cloud project's web-app options; empty until a deployment supplies them.
+struct CloudOptions {
+    QString apiKey;
+    QString appId;
+    QString messagingSenderId;
+    QString projectId;
+    QString authDomain;
+    QString storageBucket;
+    QString measurementId;
+};
+
+// What one installation of the program is set up with, read from assets/config/deployment.json
+// (or the file QUELMAR_DEPLOYMENT_CONFIG names).
+struct DeploymentConfig {
+    QString websiteBaseUrl;
+    QString docsBaseUrl;
+    QString playStoreUrl;
+    QString appStoreUrl;
+    QString supportEmail;
+    CloudOptions cloud;
+    // Control server: who may connect and how many may wait unsubscribed.
+    std::optional<QStringList> allowedPeers;
+    std::optional<int> maxUnsubscribedConnections;
+    std::optional<int> maxUnsubscribedPerAddress;
+
+    static QString defaultPath();
+    // Throws std::runtime_error with the reason when the file is missing or malformed.
+    static DeploymentConfig load(const QString& path);
+};
+
+} // namespace quelmar

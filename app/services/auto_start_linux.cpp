@@ -1,0 +1,161 @@
+#include "services/auto_start_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace quelmar {
+
+namespace {
+const QString entryName = QStringLiteral("quelmar_desktop.desktop");
+
+// Undoes the string escapes of a desktop entry value (\s \n \t \r \\).
+QString unescapeValue(const QString& value) {
+    QString result;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != QLatin1Char('\\') || i + 1 == value.size()) {
+            result += value[i];
+            continue;
+        }
+        const QChar next = value[++i];
+        result += next == QLatin1Char('s')   ? QChar(QLatin1Char(' '))
+                  : next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                  : next == QLatin1Char('t') ? QChar(QLatin1Char('\t'))
+                  : next == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
+                                             : next;
+    }
+    return result;
+}
+
+// The first argument of an Exec line (after string unescaping), with its quoting removed.
+QString firstExecArgument(const QString& exec) {
+    QString argument;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
+                argument += exec[++i];
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                argument += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(' ')) {
+            break;
+        } else {
+            argument += c;
+        }
+    }
+    return argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+class LinuxAutoStartBackend final : public AutoStartBackend {
+public:
+    LinuxAutoStartBackend(QString executablePath, QString autostartDir)
+        : _executablePath(std::move(executablePath))
+        , _autostartDir(std::move(autostartDir)) {}
+
+    QCoro::Task<bool> isRegistered() override {
+        QFile file(entryPath());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            co_return false;
+        }
+        bool inEntry = false;
+        bool disabled = false;
+        QString exec;
+        for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QLatin1Char('['))) {
+                inEntry = line == QStringLiteral("[Desktop Entry]");
+                continue;
+            }
+            if (!inEntry) {
+                continue;
+            }
+            const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+            const QString value = unescapeValue(line.section(QLatin1Char('='), 1).trimmed());
+            if ((key == QStringLiteral("Hidden") && value == QStringLiteral("true")) ||
+                (key == QStringLiteral("X-GNOME-Autostart-enabled") && value == QStringLiteral("false"))) {
+                disabled = true;
+            } else if (key == QStringLiteral("Exec")) {
+                exec = value;
+            }
+        }
+        co_return !disabled && firstExecArgument(exec) == _executablePath;
+    }
+
+    QCoro::Task<bool> registerAutoStart() override {
+        if (!QDir().mkpath(_autostartDir)) {
+            co_return false;
+        }
+        QSaveFile file(entryPath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            co_return false;
+        }
+        const QString content =
+            QStringLiteral("[Desktop Entry]\n"
+                           "Type=Application\n"
+                           "Name=Quelmar Desktop\n"
+                           "Comment=Lets the Quelmar phone app shut down, restart or suspend "
+                           "this computer\n"
+                           "Exec=") +
+            desktopExecArgument(_executablePath) +
+            QStringLiteral(" --minimized\n"
+                           "Icon=quelmar_desktop\n"
+                           "Terminal=false\n"
+                           "X-GNOME-Autostart-enabled=true\n");
+        file.write(content.toUtf8());
+        co_return file.commit();
+    }
+
+    // Earlier versions never registered themselves here.
+    QCoro::Task<> cleanOldEntries() override { co_return; }
+
+private:
+    QString entryPath() const { return QDir(_autostartDir).filePath(entryName); }
+
+    QString _executablePath;
+    QString _autostartDir;
+};
+} // namespace
+
+QString desktopExecArgument(const QString& argument) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool needsQuotes = argument.isEmpty();
+    for (const QChar c : argument) {
+        needsQuotes = needsQuotes || reserved.contains(c);
+    }
+    QString quoted;
+    if (needsQuotes) {
+        quoted += QLatin1Char('"');
+        for (const QChar c : argument) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+                c == QLatin1Char('\\')) {
+                quoted += QLatin1Char('\\');
+            }
+            quoted += c;
+        }
+        quoted += QLatin1Char('"');
+    } else {
+        quoted = argument;
+    }
+    // Field codes start with %, and the string escapes of the file apply on top of the quoting.
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return quoted;
+}
+
+QString defaultAutostartDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart");
+}
+
+std::unique_ptr<AutoStartBackend> makeLinuxAutoStartBackend(QString executablePath, QString autostartDir) {
+    return std::make_unique<LinuxAutoStartBackend>(std::move(executablePath), std::move(autostartDir));
+}
+
+} // namespace quelmar

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "locales/locale.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace bedrock {
+
+class FirebaseOptionsProvider;
+
+struct BedrockConfig {
+    std::shared_ptr<const FirebaseOptionsProvider> optionsSource;
+    QList<Locale> supportedLocales;
+    Locale fallbackLocale{QStringLiteral("en"), {}, {}};
+    QString translationsPath = QStringLiteral("assets/translations");
+    // Where the settings file lives; tests point it into a temporary folder.
+    QString preferencesPath;
+};
+
+} // namespace bedrock
