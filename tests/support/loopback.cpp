@@ -1,16 +1,22 @@
 #include "loopback.h"
 
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
 
 namespace testsupport {
 
 int freePort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) {
-        return -1;
+    // Below the system's ephemeral range, so that outgoing connections of parallel tests (some open
+    // hundreds) never take the port between this probe and the server's own bind.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto candidate = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(12000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::AnyIPv4, candidate)) {
+            return candidate;
+        }
     }
-    return probe.serverPort();
+    return -1;
 }
 
 PhoneClient::PhoneClient(const QHostAddress& local) {

@@ -10,7 +10,7 @@ namespace testsupport {
 
 using namespace std::chrono_literals;
 
-// A port nobody listens on right now, found by letting the system pick one on loopback.
+// A port nobody listens on right now.
 int freePort();
 
 // A phone on loopback: sends raw bytes and keeps everything the server sends back.
