@@ -1,7 +1,9 @@
 # Warnings for the project's own targets only; Qt and QCoro headers come in as system includes.
 function(quelmar_warnings target)
     target_compile_options(${target} PRIVATE
-        -Wall -Wextra -Werror -Wold-style-cast -Wnon-virtual-dtor -Wshadow=local)
+        -Wall -Wextra -Werror -Wold-style-cast -Wnon-virtual-dtor -Wshadow=local
+        # GCC 12 flags designated initializers that leave defaulted members out.
+        -Wno-missing-field-initializers)
 endfunction()
 
 # Production code also spells out every text encoding and uses no string-based Qt keywords.

@@ -1,15 +1,17 @@
 #include "headless_app.h"
 
-#include "services/command_service.h"
-#include "services/dry_run_process_runner.h"
-#include "services/interface_lister.h"
+#include "platform_setup.h"
+
+#include "async/spawn.h"
+#include "core/bootstrap/bootstrap.h"
+#include "core/bootstrap/window_manager.h"
+#include "core/error/app_error_info.h"
+#include "core/error/error_handler.h"
+#include "di/service_locator.h"
 #include "services/logger_service.h"
-#include "services/network_backend.h"
 #include "services/network_info_service.h"
 #include "services/settings_service.h"
 #include "services/tcp_server_service.h"
-#include "services/vpn_service.h"
-#include "storage/preferences_store.h"
 
 #include <cstdio>
 
@@ -17,8 +19,7 @@ namespace quelmar {
 
 namespace {
 void printLine(FILE* stream, const QString& line) {
-    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stream);
     std::fflush(stream);
 }
 
@@ -27,57 +28,43 @@ QString orNotAvailable(const std::optional<QString>& value) {
 }
 } // namespace
 
-HeadlessApp::HeadlessApp(const CommandLine& options, QObject* parent)
-    : QObject(parent)
-    , _options(options)
-    , _logger(std::make_unique<bedrock::LoggerService>()) {
-    if (_options.verbose) {
-        _logger->setSink([](const bedrock::LogRecord& record) {
-            printLine(stderr, bedrock::LoggerService::composeLine(record));
-        });
+HeadlessApp::HeadlessApp(const CommandLine& options, bedrock::ServiceLocator& locator,
+                         HeadlessWindowManager& window)
+    : _options(options)
+    , _locator(locator)
+    , _window(window) {}
+
+QCoro::Task<std::optional<int>> HeadlessApp::start(QStringList entryArguments) {
+    try {
+        co_await Bootstrap::init(_locator, _window, StartEnvironment::current(std::move(entryArguments)),
+                                 [options = _options] { return makePlatformServices(options, false); });
+    } catch (...) {
+        const QString error = bedrock::describeError(std::current_exception());
+        ErrorHandler::instance().handleError(error, QString());
+        // Without a window the fallback screen is its report on standard error.
+        printLine(stderr, QStringLiteral("Quelmar failed to start\n") + AppErrorInfo::collect(error));
+        co_return 1;
     }
-    _store = std::make_unique<bedrock::PreferencesStore>(bedrock::PreferencesStore::defaultFilePath());
-    _queryRunner = std::make_unique<QProcessRunner>();
-    if (_options.dryRun) {
-        _powerRunner = std::make_unique<DryRunProcessRunner>(*_logger);
-    } else {
-        _powerRunner = std::make_unique<QProcessRunner>();
-    }
-    _settings = std::make_unique<SettingsService>(*_logger, *_store);
-    _commands = std::make_unique<CommandService>(*_logger, *_powerRunner);
-    _server = std::make_unique<TcpServerService>(*_logger, *_commands);
-    _interfaces = std::make_unique<QtInterfaceLister>();
-    _vpn = std::make_unique<VpnService>(*_logger, *_interfaces);
-    _networkBackend = makeNetworkBackendForThisSystem(*_logger, *_queryRunner, *_interfaces);
-    _network = std::make_unique<NetworkInfoService>(*_logger, *_vpn, *_interfaces, *_networkBackend);
-    connect(
-        _server.get(), &TcpServerService::logStream, this,
+    ErrorHandler::instance().setLogger(&_locator.get<bedrock::LoggerService>());
+
+    auto& server = _locator.get<TcpServerService>();
+    QObject::connect(
+        &server, &TcpServerService::logStream, &server,
         [](const LogEntry& entry) {
             printLine(stdout, entry.formattedTime() + QLatin1Char(' ') + entry.message());
         },
         Qt::QueuedConnection);
-}
-
-HeadlessApp::~HeadlessApp() = default;
-
-QCoro::Task<> HeadlessApp::start() {
-    if (const auto warning = _store->load()) {
-        _logger->log(*warning, QStringLiteral("PreferencesStore"), bedrock::LogLevel::warning);
+    co_await printConnectionDetails(_options.port.value_or(_locator.get<SettingsService>().port()));
+    try {
+        co_await Bootstrap::_handleMinimizedStartup(_locator, _window, _options.port);
+    } catch (...) {
+        ErrorHandler::instance().handleError(bedrock::describeError(std::current_exception()), QString());
     }
-    co_await _logger->init();
-    co_await _settings->init();
-    co_await _commands->init();
-    co_await _server->init();
-    co_await _vpn->init();
-    co_await _network->init();
-    const int port = _options.port.value_or(_settings->port());
-    co_await printConnectionDetails(port);
-    _server->setPort(port);
-    co_await _server->startServer();
+    co_return std::nullopt;
 }
 
 QCoro::Task<> HeadlessApp::printConnectionDetails(int port) {
-    const NetworkInfo info = co_await _network->getNetworkInfo();
+    const NetworkInfo info = co_await _locator.get<NetworkInfoService>().getNetworkInfo();
     printLine(stdout, QStringLiteral("IP address: ") + orNotAvailable(info.ipAddress));
     printLine(stdout, QStringLiteral("MAC address: ") + orNotAvailable(info.macAddress));
     printLine(stdout, QStringLiteral("Port: %1").arg(port));
@@ -89,7 +76,9 @@ QCoro::Task<> HeadlessApp::printConnectionDetails(int port) {
 }
 
 QCoro::Task<> HeadlessApp::stop() {
-    co_await _server->dispose();
+    if (_locator.isRegistered<TcpServerService>()) {
+        co_await _locator.get<TcpServerService>().dispose();
+    }
 }
 
 } // namespace quelmar

@@ -2,6 +2,10 @@
 #include "headless_app.h"
 
 #include "async/spawn.h"
+#include "config/assets.h"
+#include "core/bootstrap/window_manager.h"
+#include "core/error/error_handler.h"
+#include "di/service_locator.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +17,12 @@
 #endif
 
 namespace {
+QCoro::Task<> run(quelmar::HeadlessApp& headless, QStringList arguments) {
+    if (const auto failed = co_await headless.start(std::move(arguments))) {
+        QCoreApplication::exit(*failed);
+    }
+}
+
 QCoro::Task<> stopThenQuit(quelmar::HeadlessApp& headless) {
     co_await headless.stop();
     // Queued so that the last log lines, also queued, are printed before the loop ends.
@@ -24,6 +34,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quelmar_desktop"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUELMAR_VERSION));
+    quelmar::ErrorHandler::instance().installAsUnhandledErrorSink();
+    bedrock::setAssetsRoot(bedrock::findAssetsRoot(QCoreApplication::applicationDirPath(),
+                                                   QStringLiteral(QUELMAR_BUILD_TREE_ASSETS)));
 
     const quelmar::CommandLineOutcome outcome =
         quelmar::parseCommandLine(QCoreApplication::arguments(), qEnvironmentVariable("QUELMAR_DRY_RUN"));
@@ -35,19 +48,21 @@ int main(int argc, char* argv[]) {
         std::fputs("This build has no window yet; running headless.\n", stderr);
     }
 
-    quelmar::HeadlessApp headless(*outcome.options);
+    quelmar::HeadlessWindowManager window;
+    quelmar::HeadlessApp headless(*outcome.options, bedrock::ServiceLocator::instance(), window);
     bool stopping = false;
     const auto stopAndQuit = [&] {
-        if (stopping) {
-            return;
+        if (!stopping) {
+            stopping = true;
+            bedrock::spawn(stopThenQuit(headless));
         }
-        stopping = true;
-        bedrock::spawn(stopThenQuit(headless));
     };
 #ifdef Q_OS_UNIX
     quelmar::UnixSignalWatcher signalWatcher({SIGINT, SIGTERM});
     QObject::connect(&signalWatcher, &quelmar::UnixSignalWatcher::signalled, &app, stopAndQuit);
 #endif
-    bedrock::spawn(headless.start());
-    return QCoreApplication::exec();
+    bedrock::spawn(run(headless, QCoreApplication::arguments().mid(1)));
+    const int code = QCoreApplication::exec();
+    bedrock::ServiceLocator::instance().reset();
+    return code;
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <stdexcept>
+
 namespace quelmar {
 
 struct TrayMenuEntry {
@@ -36,6 +38,23 @@ public:
     virtual QCoro::Task<> popUpContextMenu() = 0;
     virtual QCoro::Task<> destroy() = 0;
     virtual void setListener(TrayListener* listener) = 0;
+};
+
+// For a machine without a desktop: there is no tray to put an icon in.
+class UnavailableTrayFacility final : public TrayFacility {
+public:
+    explicit UnavailableTrayFacility(QString reason)
+        : _reason(std::move(reason)) {}
+
+    QCoro::Task<> setIcon(const QString&) override { throw std::runtime_error(_reason.toStdString()); }
+    QCoro::Task<> setToolTip(const QString&) override { co_return; }
+    QCoro::Task<> setContextMenu(const QList<TrayMenuEntry>&) override { co_return; }
+    QCoro::Task<> popUpContextMenu() override { co_return; }
+    QCoro::Task<> destroy() override { co_return; }
+    void setListener(TrayListener*) override {}
+
+private:
+    QString _reason;
 };
 
 } // namespace quelmar

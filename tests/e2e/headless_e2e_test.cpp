@@ -105,14 +105,25 @@ TEST_F(HeadlessProgram, AnswersAPhoneAndStopsCleanlyOnSigterm) {
     EXPECT_TRUE(out.contains("Server stopped\n"));
     EXPECT_TRUE(phone.waitForClosed());
 
-    // Every server line reads "HH:MM:SS message".
+    // The start-up lines, what the phone needs, then server lines that read "HH:MM:SS message".
+    const QList<QByteArray> lines = out.split('\n');
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(lines[0], "🚀 App started with args: [--headless, --dry-run, --port, " +
+                            QByteArray::number(port) + ", --verbose]");
+    EXPECT_TRUE(lines[1].startsWith("🚀 Runtime args: ["));
+    EXPECT_EQ(lines[2], "🚀 Start minimized: false");
+    EXPECT_TRUE(lines[3].startsWith("IP address: "));
+    EXPECT_TRUE(lines[4].startsWith("MAC address: "));
+    EXPECT_EQ(lines[5], "Port: " + QByteArray::number(port));
+    EXPECT_TRUE(lines[6].startsWith("VPN: "));
+    EXPECT_EQ(lines[7], "🚀 Auto-starting server (minimized)...");
     const QRegularExpression shape(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d .+$"));
-    for (const QByteArray& line : out.split('\n')) {
-        if (!line.isEmpty() && !line.startsWith("IP address") && !line.startsWith("MAC address") &&
-            !line.startsWith("Port") && !line.startsWith("VPN")) {
-            EXPECT_TRUE(shape.match(QString::fromUtf8(line)).hasMatch()) << line.toStdString();
+    for (qsizetype i = 8; i < lines.size(); ++i) {
+        if (!lines[i].isEmpty()) {
+            EXPECT_TRUE(shape.match(QString::fromUtf8(lines[i])).hasMatch()) << lines[i].toStdString();
         }
     }
+    EXPECT_TRUE(err.contains("🎉 All services initialized"));
 }
 
 TEST_F(HeadlessProgram, SigintAlsoStopsWithExitCodeZero) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "locales/locale.h"
+#include "services/logger_service.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +19,8 @@ struct BedrockConfig {
     QString translationsPath = QStringLiteral("assets/translations");
     // Where the settings file lives; tests point it into a temporary folder.
     QString preferencesPath;
+    // Where the diagnostic lines go; nowhere when empty.
+    LoggerService::Sink logSink;
 };
 
 } // namespace bedrock

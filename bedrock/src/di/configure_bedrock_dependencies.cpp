@@ -18,7 +18,11 @@ QCoro::Task<> configureBedrockDependencies(BedrockConfig config, ServiceLocator&
     const std::optional<QString> storeWarning = store->load();
     locator.registerSingleton<PreferencesStore>(store);
 
-    locator.registerLazySingleton<LoggerService>([] { return std::make_shared<LoggerService>(); });
+    locator.registerLazySingleton<LoggerService>([sink = config.logSink] {
+        auto logger = std::make_shared<LoggerService>();
+        logger->setSink(sink);
+        return logger;
+    });
     locator.registerLazySingleton<FirebaseService>([&locator, options = config.optionsSource] {
         return std::make_shared<FirebaseService>(locator.get<LoggerService>(), *options);
     });

@@ -1,0 +1,40 @@
+#include "bloc/server/blocs_wrapper.h"
+
+#include "bloc/server/server_bloc.h"
+#include "bloc/settings/settings_bloc.h"
+#include "di/service_locator.h"
+#include "services/auto_start_service.h"
+#include "services/network_info_service.h"
+#include "services/settings_service.h"
+#include "services/tcp_server_service.h"
+#include "services/theme_service.h"
+
+namespace quelmar {
+
+BlocsWrapper::BlocsWrapper(bedrock::ServiceLocator& locator, bool startMinimized, QObject* parent)
+    : QObject(parent)
+    , _locator(locator)
+    , _startMinimized(startMinimized) {}
+
+BlocsWrapper::~BlocsWrapper() = default;
+
+SettingsBloc& BlocsWrapper::settingsBloc() {
+    if (!_settingsBloc) {
+        _settingsBloc =
+            std::make_unique<SettingsBloc>(_locator.get<SettingsService>(), _locator.get<ThemeService>());
+        _settingsBloc->add(OnLoadSettings{});
+    }
+    return *_settingsBloc;
+}
+
+ServerBloc& BlocsWrapper::serverBloc() {
+    if (!_serverBloc) {
+        auto& settings = _locator.get<SettingsService>();
+        _serverBloc = std::make_unique<ServerBloc>(
+            _locator.get<TcpServerService>(), _locator.get<NetworkInfoService>(),
+            _locator.get<AutoStartService>(), settings, settings.port(), _startMinimized);
+    }
+    return *_serverBloc;
+}
+
+} // namespace quelmar

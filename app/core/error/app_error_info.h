@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace quelmar {
+
+// What the report says about the machine; current() asks the running system.
+struct SystemFacts {
+    QDateTime nowUtc;
+    QString version;
+    QString platform;
+    QString runtime;
+    QString deviceLocale;
+    bool darkColourScheme = false;
+
+    static SystemFacts current();
+};
+
+// A plain-text error report a user can copy into a message to the developer.
+class AppErrorInfo {
+public:
+    // `appLocale` is given by screens that know the UI language ("es"; empty when unreadable).
+    static QString collect(const QString& error, const std::optional<QString>& appLocale = std::nullopt,
+                           const SystemFacts& facts = SystemFacts::current());
+};
+
+} // namespace quelmar

@@ -1,0 +1,30 @@
+#include "core/error/error_handler.h"
+
+#include "async/spawn.h"
+#include "services/logger_service.h"
+
+#include <cstdio>
+
+namespace quelmar {
+
+ErrorHandler& ErrorHandler::instance() {
+    static ErrorHandler handler;
+    return handler;
+}
+
+void ErrorHandler::handleError(const QString& error, const QString& stackTrace) {
+    const QString text = QStringLiteral("❌ Unhandled error: ") + error + QLatin1Char('\n') + stackTrace;
+    if (_logger) {
+        _logger->log(text, QStringLiteral("ErrorHandler"), bedrock::LogLevel::error);
+        return;
+    }
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void ErrorHandler::installAsUnhandledErrorSink() {
+    bedrock::setUnhandledErrorSink(
+        [this](const QString& error, const QString& trace) { handleError(error, trace); });
+}
+
+} // namespace quelmar

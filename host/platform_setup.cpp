@@ -1,0 +1,62 @@
+#include "platform_setup.h"
+
+#include "services/auto_start_service.h"
+#include "services/interface_lister.h"
+#include "services/network_backend.h"
+#include "services/process_runner.h"
+#include "services/qt_tray_facility.h"
+#include "services/url_opener.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+
+#include <cstdio>
+
+namespace quelmar {
+
+PlatformServices makePlatformServices(const CommandLine& options, bool hasTray) {
+    PlatformServices platform;
+    platform.deployment = DeploymentConfig::load(DeploymentConfig::defaultPath());
+    platform.executablePath = QCoreApplication::applicationFilePath();
+    if (options.verbose) {
+        platform.logSink = [](const bedrock::LogRecord& record) {
+            std::fputs((bedrock::LoggerService::composeLine(record) + QLatin1Char('\n')).toUtf8().constData(),
+                       stderr);
+        };
+    }
+    platform.queryRunner = std::make_shared<QProcessRunner>();
+    platform.powerRunner = std::make_shared<QProcessRunner>();
+    platform.dryRunPowerCommands = options.dryRun;
+    platform.interfaces = std::make_shared<QtInterfaceLister>();
+    platform.network = std::make_shared<QNetworkAccessManager>();
+    platform.urlOpener = std::make_shared<DesktopUrlOpener>();
+    if (hasTray) {
+        platform.tray = std::make_shared<QtTrayFacility>();
+    } else {
+        platform.tray =
+            std::make_shared<UnavailableTrayFacility>(QStringLiteral("No system tray in headless mode"));
+    }
+#ifdef Q_OS_WIN
+    platform.autoStart = makeWindowsAutoStartBackend(*platform.queryRunner, platform.executablePath);
+#else
+    platform.autoStart = makeLinuxAutoStartBackend(platform.executablePath, defaultAutostartDir());
+#endif
+    const DeploymentConfig& deployment = platform.deployment;
+    if (deployment.allowedPeers) {
+        QStringList invalid;
+        platform.serverLimits.peers = PeerPolicy(*deployment.allowedPeers, &invalid);
+        if (!invalid.isEmpty()) {
+            throw std::runtime_error(
+                (QStringLiteral("allowedPeers holds entries that are no address or prefix: ") +
+                 invalid.join(QStringLiteral(", ")))
+                    .toStdString());
+        }
+    }
+    platform.serverLimits.maxUnsubscribed =
+        deployment.maxUnsubscribedConnections.value_or(platform.serverLimits.maxUnsubscribed);
+    platform.serverLimits.maxUnsubscribedPerAddress =
+        deployment.maxUnsubscribedPerAddress.value_or(platform.serverLimits.maxUnsubscribedPerAddress);
+    return platform;
+}
+
+} // namespace quelmar
