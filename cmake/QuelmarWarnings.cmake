@@ -1,9 +1,14 @@
 # Warnings for the project's own targets only; Qt and QCoro headers come in as system includes.
 function(quelmar_warnings target)
     target_compile_options(${target} PRIVATE
-        -Wall -Wextra -Werror -Wold-style-cast -Wnon-virtual-dtor -Wshadow=local
+        -Wall -Wextra -Werror -Wold-style-cast -Wnon-virtual-dtor
         # GCC 12 flags designated initializers that leave defaulted members out.
         -Wno-missing-field-initializers)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local)
+    else()
+        target_compile_options(${target} PRIVATE -Wshadow=local)
+    endif()
 endfunction()
 
 # Production code also spells out every text encoding and uses no string-based Qt keywords.

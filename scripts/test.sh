@@ -1,11 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test.
+# Installs what is missing, builds and runs every test: the fuzzers for a short while, the whole
+# suite under AddressSanitizer and UBSan, and the whole suite in the plain debug build.
+# QUELMAR_FUZZ_SECONDS sets how long each fuzzer runs (30 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/bootstrap.sh
+QUELMAR_WITH_FUZZERS=1 bash scripts/bootstrap.sh
 jobs=$(nproc)
+fuzz_seconds=${QUELMAR_FUZZ_SECONDS:-30}
 
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/debug -j "$jobs"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELMAR_SANITIZE=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUELMAR_FUZZ=ON >/dev/null
+cmake --build build/fuzz -j "$jobs"
+
+for fuzzer in control_message preferences; do
+    corpus="build/fuzz/corpus/$fuzzer"
+    mkdir -p "$corpus"
+    seeds="tests/fuzz/corpus/${fuzzer/control_message/messages}"
+    cp -n "$seeds"/* "$corpus"/
+    log="build/fuzz/$fuzzer.log"
+    echo "Fuzzing $fuzzer for ${fuzz_seconds}s"
+    if ! "build/fuzz/tests/fuzz/${fuzzer}_fuzzer" -max_total_time="$fuzz_seconds" "$corpus" >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "The $fuzzer fuzzer found a failure; the input is saved in the current folder."
+        exit 1
+    fi
+    grep -E '^Done' "$log"
+done
+
+(cd build/asan && ctest --output-on-failure -j 4)
 (cd build/debug && ctest --output-on-failure -j 4)

@@ -189,9 +189,10 @@ void TcpServerService::_sendHeartbeats() {
     }
 }
 
-void TcpServerService::_handleConnection(QTcpSocket* socket) {
+void TcpServerService::_handleConnection(QTcpSocket* socket) { _acceptConnection(socket, socket->peerAddress()); }
+
+void TcpServerService::_acceptConnection(QTcpSocket* socket, const QHostAddress& peer) {
     socket->setParent(this);
-    const QHostAddress peer = socket->peerAddress();
     if (peer.isNull()) {
         socket->abort();
         socket->deleteLater();
@@ -253,8 +254,9 @@ void TcpServerService::_connectionEnded(QTcpSocket* socket) {
     }
 }
 
-void TcpServerService::_handleData(QTcpSocket* socket) {
-    const QByteArray bytes = socket->readAll();
+void TcpServerService::_handleData(QTcpSocket* socket) { _handleRead(socket, socket->readAll()); }
+
+void TcpServerService::_handleRead(QTcpSocket* socket, const QByteArray& bytes) {
     const auto found = _connections.find(socket);
     if (found == _connections.end() || found->closing) {
         return;

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 
@@ -80,6 +81,11 @@ public:
     // Accepted connections that are still open, subscribed or not.
     qsizetype connectionCount() const { return _connections.size(); }
     bool isHeartbeatRunning() const { return _heartbeatTimer.isActive(); }
+
+    // What the sockets' own events run: accepting a connection from a peer, and one read of it.
+    // Reachable so that a fuzzer can drive the message handling without a network.
+    void _acceptConnection(QTcpSocket* socket, const QHostAddress& peer);
+    void _handleRead(QTcpSocket* socket, const QByteArray& bytes);
 
 Q_SIGNALS:
     void statusStream(quelmar::ServerStatus status);
