@@ -7,7 +7,8 @@ function(quelmar_warnings target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local)
     else()
-        target_compile_options(${target} PRIVATE -Wshadow=local)
+        # GCC 12 at -O3 reports std::variant copies inside lambdas as maybe-uninitialized.
+        target_compile_options(${target} PRIVATE -Wshadow=local -Wno-maybe-uninitialized)
     endif()
 endfunction()
 

@@ -21,7 +21,7 @@ for fuzzer in control_message preferences; do
     corpus="build/fuzz/corpus/$fuzzer"
     mkdir -p "$corpus"
     seeds="tests/fuzz/corpus/${fuzzer/control_message/messages}"
-    cp -n "$seeds"/* "$corpus"/
+    cp -r "$seeds"/. "$corpus"/
     log="build/fuzz/$fuzzer.log"
     echo "Fuzzing $fuzzer for ${fuzz_seconds}s"
     if ! "build/fuzz/tests/fuzz/${fuzzer}_fuzzer" -max_total_time="$fuzz_seconds" "$corpus" >"$log" 2>&1; then

@@ -16,7 +16,6 @@ namespace {
 const QString tag = QStringLiteral("TcpServerService");
 const QString prefix = QStringLiteral("QLMR:");
 const QString heartbeat = QStringLiteral("QLMR:heartbeat\n");
-const QByteArray heartbeatBytes = heartbeat.toUtf8();
 
 // A browser or another HTTP client: its text must never be read as a command.
 bool looksLikeHttp(const QString& message) {
@@ -45,6 +44,8 @@ TcpServerService::TcpServerService(bedrock::LoggerService& logger, CommandServic
     , _timing(timing)
     , _limits(std::move(limits)) {
     _heartbeatTimer.setInterval(_timing.heartbeatInterval);
+    // A coarse timer may drift by 5% of its period; phones expect a beat every second.
+    _heartbeatTimer.setTimerType(Qt::PreciseTimer);
     connect(&_heartbeatTimer, &QTimer::timeout, this, [this] {
         try {
             _sendHeartbeats();
@@ -182,6 +183,10 @@ void TcpServerService::_sendHeartbeats() {
         if (client.socket->bytesToWrite() > _limits.maxUnsentHeartbeatBytes ||
             !_safeWrite(client.socket, heartbeat)) {
             failed.push_back(client.socket);
+        } else {
+            // Hand the beat to the system now rather than on a later pass of the event loop: with
+            // thousands of phones that saves a wake-up per phone and beat.
+            client.socket->flush();
         }
     }
     for (QTcpSocket* socket : failed) {
@@ -189,7 +194,9 @@ void TcpServerService::_sendHeartbeats() {
     }
 }
 
-void TcpServerService::_handleConnection(QTcpSocket* socket) { _acceptConnection(socket, socket->peerAddress()); }
+void TcpServerService::_handleConnection(QTcpSocket* socket) {
+    _acceptConnection(socket, socket->peerAddress());
+}
 
 void TcpServerService::_acceptConnection(QTcpSocket* socket, const QHostAddress& peer) {
     socket->setParent(this);
@@ -254,7 +261,9 @@ void TcpServerService::_connectionEnded(QTcpSocket* socket) {
     }
 }
 
-void TcpServerService::_handleData(QTcpSocket* socket) { _handleRead(socket, socket->readAll()); }
+void TcpServerService::_handleData(QTcpSocket* socket) {
+    _handleRead(socket, socket->readAll());
+}
 
 void TcpServerService::_handleRead(QTcpSocket* socket, const QByteArray& bytes) {
     const auto found = _connections.find(socket);

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t at = 0;
     while (at + 2 <= size) {
         const std::size_t connection = data[at] % sockets.size();
-        const std::size_t length = std::min<std::size_t>(data[at + 1] * 8u + data[at + 1] % 8u, size - at - 2);
+        const std::size_t length =
+            std::min<std::size_t>(data[at + 1] * 8u + data[at + 1] % 8u, size - at - 2);
         const QByteArray read(reinterpret_cast<const char*>(data + at + 2), static_cast<qsizetype>(length));
         at += 2 + length;
         couldAct += mayAct(read) ? 1 : 0;
