@@ -31,6 +31,11 @@ QCoro::Task<> stopThenQuit(quelmar::HeadlessApp& headless) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Qt's own event dispatcher registers a socket in constant time; the GLib one walks a list for
+    // every change, which made a pass over thousands of subscribed phones take most of a second.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+        qputenv("QT_NO_GLIB", "1");
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quelmar_desktop"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUELMAR_VERSION));

@@ -1,22 +1,13 @@
 #pragma once
 
+#include "cloud/cloud_app.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 namespace quelmar {
-
-// The cloud project's web-app options; empty until a deployment supplies them.
-struct CloudOptions {
-    QString apiKey;
-    QString appId;
-    QString messagingSenderId;
-    QString projectId;
-    QString authDomain;
-    QString storageBucket;
-    QString measurementId;
-};
 
 // What one installation of the program is set up with, read from assets/config/deployment.json
 // (or the file QUELMAR_DEPLOYMENT_CONFIG names).
@@ -26,7 +17,8 @@ struct DeploymentConfig {
     QString playStoreUrl;
     QString appStoreUrl;
     QString supportEmail;
-    CloudOptions cloud;
+    // The cloud project's web-app options; empty until a deployment supplies them.
+    bedrock::FirebaseOptions cloud;
     // Control server: who may connect and how many may wait unsubscribed.
     std::optional<QStringList> allowedPeers;
     std::optional<int> maxUnsubscribedConnections;

@@ -8,16 +8,13 @@ namespace quelmar {
 // The cloud options of the deployment's web application.
 class DesktopFirebaseOptionsProvider final : public bedrock::FirebaseOptionsProvider {
 public:
-    explicit DesktopFirebaseOptionsProvider(CloudOptions options)
+    explicit DesktopFirebaseOptionsProvider(bedrock::FirebaseOptions options)
         : _options(std::move(options)) {}
 
-    bedrock::FirebaseOptions options() const override {
-        return {_options.apiKey,     _options.appId,         _options.messagingSenderId, _options.projectId,
-                _options.authDomain, _options.storageBucket, _options.measurementId};
-    }
+    bedrock::FirebaseOptions options() const override { return _options; }
 
 private:
-    CloudOptions _options;
+    bedrock::FirebaseOptions _options;
 };
 
 } // namespace quelmar

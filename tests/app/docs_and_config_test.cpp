@@ -20,17 +20,6 @@ using namespace testsupport;
 
 namespace {
 
-class FakeUrlOpener final : public UrlOpener {
-public:
-    bool canOpen(const QUrl&) const override { return openable; }
-    QCoro::Task<bool> open(const QUrl& url) override {
-        opened << url.toString();
-        co_return true;
-    }
-    bool openable = true;
-    QStringList opened;
-};
-
 class DocsServiceTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;

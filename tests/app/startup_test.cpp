@@ -30,7 +30,7 @@ protected:
                                       "assets/translations",
                                       services.preferencesPath,
                                       services.logSink};
-        config.optionsSource = std::make_shared<DesktopFirebaseOptionsProvider>(CloudOptions{});
+        config.optionsSource = std::make_shared<DesktopFirebaseOptionsProvider>(bedrock::FirebaseOptions{});
         runTask(bedrock::configureBedrockDependencies(config, locator));
         runTask(configureDependencies(locator, std::move(services)));
     }

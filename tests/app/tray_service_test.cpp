@@ -11,50 +11,6 @@ using namespace testsupport;
 
 namespace {
 
-class FakeTrayFacility final : public TrayFacility {
-public:
-    QCoro::Task<> setIcon(const QString& path) override {
-        if (!available) {
-            throw std::runtime_error("No system tray is available on this desktop");
-        }
-        icon = path;
-        co_return;
-    }
-    QCoro::Task<> setToolTip(const QString& text) override {
-        toolTip = text;
-        co_return;
-    }
-    QCoro::Task<> setContextMenu(const QList<TrayMenuEntry>& entries) override {
-        menu = entries;
-        co_return;
-    }
-    QCoro::Task<> popUpContextMenu() override {
-        ++popUps;
-        co_return;
-    }
-    QCoro::Task<> destroy() override {
-        destroyed = true;
-        co_return;
-    }
-    void setListener(TrayListener* newListener) override { listener = newListener; }
-
-    QStringList labels() const {
-        QStringList result;
-        for (const TrayMenuEntry& entry : menu) {
-            result << (entry.isSeparator ? QStringLiteral("---") : entry.key + "=" + entry.label);
-        }
-        return result;
-    }
-
-    bool available = true;
-    QString icon;
-    QString toolTip;
-    QList<TrayMenuEntry> menu;
-    int popUps = 0;
-    bool destroyed = false;
-    TrayListener* listener = nullptr;
-};
-
 class TrayServiceTest : public ::testing::Test {
 protected:
     TrayServiceTest() {
@@ -110,7 +66,7 @@ TEST_F(TrayServiceTest, ClicksBecomeActions) {
 }
 
 TEST_F(TrayServiceTest, NoTrayFailsInit) {
-    tray.available = false;
+    tray.failure = "No system tray is available on this desktop";
     EXPECT_THROW(runTask(service.init()), std::runtime_error);
 }
 

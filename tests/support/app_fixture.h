@@ -8,69 +8,12 @@
 #include "core/bootstrap/window_manager.h"
 #include "core/di/platform_services.h"
 #include "di/service_locator.h"
-#include "services/tray_facility.h"
-#include "services/url_opener.h"
 
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace testsupport {
-
-class FakeTrayFacility final : public quelmar::TrayFacility {
-public:
-    QCoro::Task<> setIcon(const QString& path) override {
-        if (!failure.isEmpty()) {
-            throw std::runtime_error(failure.toStdString());
-        }
-        icon = path;
-        co_return;
-    }
-    QCoro::Task<> setToolTip(const QString& text) override {
-        toolTip = text;
-        co_return;
-    }
-    QCoro::Task<> setContextMenu(const QList<quelmar::TrayMenuEntry>& entries) override {
-        menu = entries;
-        co_return;
-    }
-    QCoro::Task<> popUpContextMenu() override {
-        ++popUps;
-        co_return;
-    }
-    QCoro::Task<> destroy() override {
-        destroyed = true;
-        co_return;
-    }
-    void setListener(quelmar::TrayListener* newListener) override { listener = newListener; }
-
-    QStringList labels() const {
-        QStringList result;
-        for (const quelmar::TrayMenuEntry& entry : menu) {
-            result << (entry.isSeparator ? QStringLiteral("---") : entry.key + "=" + entry.label);
-        }
-        return result;
-    }
-
-    QString failure;
-    QString icon;
-    QString toolTip;
-    QList<quelmar::TrayMenuEntry> menu;
-    int popUps = 0;
-    bool destroyed = false;
-    quelmar::TrayListener* listener = nullptr;
-};
-
-class FakeUrlOpener final : public quelmar::UrlOpener {
-public:
-    bool canOpen(const QUrl&) const override { return openable; }
-    QCoro::Task<bool> open(const QUrl& url) override {
-        opened << url.toString();
-        co_return true;
-    }
-    bool openable = true;
-    QStringList opened;
-};
 
 // Records what the start-up does to the window.
 class RecordingWindowManager final : public quelmar::WindowManager {
