@@ -69,7 +69,9 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::checkForUpdates() {
     _logger.log(QStringLiteral("🔍 Checking for updates..."), tag);
     QNetworkRequest request(QUrl(_websiteBaseUrl + QStringLiteral("/latest_version.txt")));
     request.setTransferTimeout(static_cast<int>(_timeout.count()));
-    std::unique_ptr<QNetworkReply> reply(_network.get(request));
+    // The coroutine resumes inside the reply's finished signal: delete it only after that returns.
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        _network.get(request), [](QNetworkReply* r) { r->deleteLater(); });
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200) {
