@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace quelmar {
 
 QCoro::Task<DetachedStart> QProcessRunner::startDetached(const QString& program,
@@ -28,7 +30,10 @@ QCoro::Task<DetachedStart> QProcessRunner::startDetached(const QString& program,
 }
 
 QCoro::Task<ProcessResult> QProcessRunner::run(const QString& program, const QStringList& arguments) {
-    QProcess process;
+    // The coroutine resumes inside the process's own signals: delete it only after they return.
+    const std::unique_ptr<QProcess, void (*)(QProcess*)> owner(new QProcess,
+                                                               [](QProcess* p) { p->deleteLater(); });
+    QProcess& process = *owner;
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::SeparateChannels);
     auto running = qCoro(process);

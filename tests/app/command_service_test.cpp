@@ -151,3 +151,18 @@ TEST(QProcessRunner, StartsAHarmlessProgramDetached) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(QProcessRunner, RunGivesExitCodeAndOutput) {
+    quelmar::QProcessRunner runner;
+    const auto echoed = runTask(runner.run("echo", {"hello world"}));
+    EXPECT_TRUE(echoed.started);
+    EXPECT_EQ(echoed.exitCode, 0);
+    EXPECT_EQ(echoed.standardOutput, "hello world\n");
+    const auto failed = runTask(runner.run("sh", {"-c", "exit 3"}));
+    EXPECT_EQ(failed.exitCode, 3);
+    EXPECT_FALSE(runTask(runner.run("quelmar-no-such-program", {})).started);
+}
+
+} // namespace
