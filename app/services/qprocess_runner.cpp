@@ -30,6 +30,11 @@ QCoro::Task<DetachedStart> QProcessRunner::startDetached(const QString& program,
 }
 
 QCoro::Task<ProcessResult> QProcessRunner::run(const QString& program, const QStringList& arguments) {
+    // A program that cannot start can fail before anything awaits it; decide that up front.
+    const QString resolved = QStandardPaths::findExecutable(program);
+    if (resolved.isEmpty()) {
+        co_return ProcessResult{false, -1, {}, QStringLiteral("program not found: ") + program};
+    }
     // The coroutine resumes inside the process's own signals: delete it only after they return.
     const std::unique_ptr<QProcess, void (*)(QProcess*)> owner(new QProcess,
                                                                [](QProcess* p) { p->deleteLater(); });
@@ -37,7 +42,7 @@ QCoro::Task<ProcessResult> QProcessRunner::run(const QString& program, const QSt
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::SeparateChannels);
     auto running = qCoro(process);
-    if (!co_await running.start(program, arguments)) {
+    if (!co_await running.start(resolved, arguments)) {
         co_return ProcessResult{false, -1, {}, process.errorString()};
     }
     // A query that hangs must not hold its caller for ever.
