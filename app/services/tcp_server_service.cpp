@@ -200,20 +200,13 @@ void TcpServerService::_handleConnection(QTcpSocket* socket) {
 
 void TcpServerService::_acceptConnection(QTcpSocket* socket, const QHostAddress& peer) {
     socket->setParent(this);
-    if (peer.isNull()) {
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
     const QString address = peer.toString();
-    if (!_limits.peers.allows(peer)) {
+    const bool allowed = !peer.isNull() && _limits.peers.allows(peer);
+    if (!peer.isNull() && !allowed) {
         _addLog(QStringLiteral("[!] Refused connection from ") + address +
                 QStringLiteral(" (not a local network address)"));
-        socket->abort();
-        socket->deleteLater();
-        return;
     }
-    if (!_admit(socket, address)) {
+    if (!allowed || !_admit(socket, address)) {
         socket->abort();
         socket->deleteLater();
         return;
@@ -230,7 +223,7 @@ bool TcpServerService::_admit(QTcpSocket* socket, const QString& address) {
         _unsubscribedByAddress.value(address) >= _limits.maxUnsubscribedPerAddress) {
         return false;
     }
-    Connection connection{address, false, true, false, new QTimer(socket), std::chrono::steady_clock::now()};
+    Connection connection{address, false, false, new QTimer(socket), std::chrono::steady_clock::now()};
     ++_unsubscribedCount;
     ++_unsubscribedByAddress[address];
     connection.deadline->setSingleShot(true);
@@ -241,10 +234,13 @@ bool TcpServerService::_admit(QTcpSocket* socket, const QString& address) {
 }
 
 void TcpServerService::_leaveUnsubscribed(Connection& connection) {
-    if (!connection.countedUnsubscribed) {
+    if (!connection.deadline) {
         return;
     }
-    connection.countedUnsubscribed = false;
+    // Later: this can run inside the deadline's own timeout, when closing ends the connection.
+    QTimer* deadline = std::exchange(connection.deadline, nullptr);
+    deadline->stop();
+    deadline->deleteLater();
     --_unsubscribedCount;
     if (--_unsubscribedByAddress[connection.address] <= 0) {
         _unsubscribedByAddress.remove(connection.address);
@@ -401,7 +397,6 @@ void TcpServerService::_safeClose(QTcpSocket* socket) {
 void TcpServerService::_addClient(QTcpSocket* socket, const QString& address, const QString& version) {
     const auto found = _connections.find(socket);
     if (found != _connections.end() && found->deadline) {
-        delete std::exchange(found->deadline, nullptr);
         _leaveUnsubscribed(found.value());
         enableKeepAlive(*socket, _limits.keepAlive);
         if (_limits.subscribedSendBufferBytes > 0) {

@@ -98,10 +98,10 @@ private:
         QString address;
         // Set once the server decided to close it: nothing it sends is handled any more.
         bool closing = false;
-        bool countedUnsubscribed = false;
         // Whether a non-empty message has arrived while unsubscribed.
         bool spoke = false;
-        // Ends an unsubscribed connection that stays silent or stays too long.
+        // Ends an unsubscribed connection that stays silent or stays too long; present exactly
+        // while the connection counts against the unsubscribed limits.
         QTimer* deadline = nullptr;
         std::chrono::steady_clock::time_point connectedAt;
     };
