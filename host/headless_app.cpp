@@ -8,20 +8,15 @@
 #include "core/error/app_error_info.h"
 #include "core/error/error_handler.h"
 #include "di/service_locator.h"
+#include "io/print_line.h"
 #include "services/logger_service.h"
 #include "services/network_info_service.h"
 #include "services/settings_service.h"
 #include "services/tcp_server_service.h"
 
-#include <cstdio>
-
 namespace quelmar {
 
 namespace {
-void printLine(FILE* stream, const QString& line) {
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stream);
-    std::fflush(stream);
-}
 
 QString orNotAvailable(const std::optional<QString>& value) {
     return value.value_or(QStringLiteral("not available"));
@@ -42,7 +37,8 @@ QCoro::Task<std::optional<int>> HeadlessApp::start(QStringList entryArguments) {
         const QString error = bedrock::describeError(std::current_exception());
         ErrorHandler::instance().handleError(error, QString());
         // Without a window the fallback screen is its report on standard error.
-        printLine(stderr, QStringLiteral("Quelmar failed to start\n") + AppErrorInfo::collect(error));
+        bedrock::printLine(stderr,
+                           QStringLiteral("Quelmar failed to start\n") + AppErrorInfo::collect(error));
         co_return 1;
     }
     ErrorHandler::instance().setLogger(&_locator.get<bedrock::LoggerService>());
@@ -51,7 +47,7 @@ QCoro::Task<std::optional<int>> HeadlessApp::start(QStringList entryArguments) {
     QObject::connect(
         &server, &TcpServerService::logStream, &server,
         [](const LogEntry& entry) {
-            printLine(stdout, entry.formattedTime() + QLatin1Char(' ') + entry.message());
+            bedrock::printLine(stdout, entry.formattedTime() + QLatin1Char(' ') + entry.message());
         },
         Qt::QueuedConnection);
     co_await printConnectionDetails(_options.port.value_or(_locator.get<SettingsService>().port()));
@@ -65,14 +61,15 @@ QCoro::Task<std::optional<int>> HeadlessApp::start(QStringList entryArguments) {
 
 QCoro::Task<> HeadlessApp::printConnectionDetails(int port) {
     const NetworkInfo info = co_await _locator.get<NetworkInfoService>().getNetworkInfo();
-    printLine(stdout, QStringLiteral("IP address: ") + orNotAvailable(info.ipAddress));
-    printLine(stdout, QStringLiteral("MAC address: ") + orNotAvailable(info.macAddress));
-    printLine(stdout, QStringLiteral("Port: %1").arg(port));
+    bedrock::printLine(stdout, QStringLiteral("IP address: ") + orNotAvailable(info.ipAddress));
+    bedrock::printLine(stdout, QStringLiteral("MAC address: ") + orNotAvailable(info.macAddress));
+    bedrock::printLine(stdout, QStringLiteral("Port: %1").arg(port));
     const VpnInfo& vpn = info.vpnInfo;
-    printLine(stdout, vpn.isConnected
-                          ? QStringLiteral("VPN: connected (%1, %2), the phone may not reach this computer")
-                                .arg(orNotAvailable(vpn.interfaceName), orNotAvailable(vpn.ipAddress))
-                          : QStringLiteral("VPN: not detected"));
+    bedrock::printLine(stdout,
+                       vpn.isConnected
+                           ? QStringLiteral("VPN: connected (%1, %2), the phone may not reach this computer")
+                                 .arg(orNotAvailable(vpn.interfaceName), orNotAvailable(vpn.ipAddress))
+                           : QStringLiteral("VPN: not detected"));
 }
 
 QCoro::Task<> HeadlessApp::stop() {

@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 
-#include <cstdio>
+#include "io/print_line.h"
 
 namespace quelmar {
 
@@ -20,8 +20,7 @@ PlatformServices makePlatformServices(const CommandLine& options, bool hasTray) 
     platform.executablePath = QCoreApplication::applicationFilePath();
     if (options.verbose) {
         platform.logSink = [](const bedrock::LogRecord& record) {
-            std::fputs((bedrock::LoggerService::composeLine(record) + QLatin1Char('\n')).toUtf8().constData(),
-                       stderr);
+            bedrock::printLine(stderr, bedrock::LoggerService::composeLine(record));
         };
     }
     platform.queryRunner = std::make_shared<QProcessRunner>();

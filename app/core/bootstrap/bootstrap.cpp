@@ -7,6 +7,7 @@
 #include "core/di/startup_service.h"
 #include "di/configure_bedrock_dependencies.h"
 #include "di/service_locator.h"
+#include "io/print_line.h"
 #include "locales/app_locales.h"
 #include "services/auto_start_service.h"
 #include "services/settings_service.h"
@@ -15,8 +16,6 @@
 #include "utils/windows_args.h"
 
 #include <QCoreApplication>
-
-#include <cstdio>
 
 namespace quelmar {
 
@@ -36,10 +35,7 @@ StartEnvironment StartEnvironment::current(QStringList entryArguments) {
     return {std::move(entryArguments), QCoreApplication::arguments(),
             qEnvironmentVariableIsSet("QUELMAR_MINIMIZED") ? std::optional(QString::fromLocal8Bit(variable))
                                                            : std::nullopt,
-            &WindowsArgs::hasMinimizedArg, [](const QString& line) {
-                std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-                std::fflush(stdout);
-            }};
+            &WindowsArgs::hasMinimizedArg, [](const QString& line) { bedrock::printLine(stdout, line); }};
 }
 
 QCoro::Task<> Bootstrap::init(bedrock::ServiceLocator& locator, WindowManager& window,

@@ -3,7 +3,7 @@
 #include "async/spawn.h"
 #include "services/logger_service.h"
 
-#include <cstdio>
+#include "io/print_line.h"
 
 namespace quelmar {
 
@@ -18,8 +18,7 @@ void ErrorHandler::handleError(const QString& error, const QString& stackTrace) 
         _logger->log(text, QStringLiteral("ErrorHandler"), bedrock::LogLevel::error);
         return;
     }
-    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    bedrock::printLine(stdout, text);
 }
 
 void ErrorHandler::installAsUnhandledErrorSink() {
