@@ -1,22 +1,17 @@
 #pragma once
 
-#include "command_line.h"
+#include "core/app_core.h"
+#include "core/bootstrap/window_manager.h"
 
 #include <QCoro/QCoroTask>
 
-namespace bedrock {
-class ServiceLocator;
-}
-
 namespace quelmar {
-
-class HeadlessWindowManager;
 
 // The program without window or tray: the same start-up, then the server at once, its log on
 // standard output.
 class HeadlessApp {
 public:
-    HeadlessApp(const CommandLine& options, bedrock::ServiceLocator& locator, HeadlessWindowManager& window);
+    explicit HeadlessApp(const CommandLine& options);
 
     // Gives the exit code when the start-up failed, nothing when the server side is running.
     QCoro::Task<std::optional<int>> start(QStringList entryArguments);
@@ -26,8 +21,8 @@ private:
     QCoro::Task<> printConnectionDetails(int port);
 
     CommandLine _options;
-    bedrock::ServiceLocator& _locator;
-    HeadlessWindowManager& _window;
+    HeadlessWindowManager _window;
+    std::unique_ptr<AppCore> _core;
 };
 
 } // namespace quelmar

@@ -1,60 +1,51 @@
-#include "command_line.h"
 #include "headless_app.h"
+#include "module_path.h"
 
 #include "async/spawn.h"
-#include "config/assets.h"
-#include "core/bootstrap/window_manager.h"
-#include "core/error/error_handler.h"
-#include "di/service_locator.h"
+#include "core/front_end.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
 
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
-#include "unix_signal_watcher.h"
+#include "platform/unix_signal_watcher.h"
 #include <csignal>
 #endif
 
 namespace {
+
+// Queued, so that an exit asked for before the loop runs still ends it, after the last queued
+// log lines are printed.
+void exitSoon(int code) {
+    QMetaObject::invokeMethod(
+        qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
 QCoro::Task<> run(quelmar::HeadlessApp& headless, QStringList arguments) {
     if (const auto failed = co_await headless.start(std::move(arguments))) {
-        QCoreApplication::exit(*failed);
+        exitSoon(*failed);
     }
 }
 
 QCoro::Task<> stopThenQuit(quelmar::HeadlessApp& headless) {
     co_await headless.stop();
-    // Queued so that the last log lines, also queued, are printed before the loop ends.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    exitSoon(0);
 }
-} // namespace
 
-int main(int argc, char* argv[]) {
-    // Qt's own event dispatcher registers a socket in constant time; the GLib one walks a list for
-    // every change, which made a pass over thousands of subscribed phones take most of a second.
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
-        qputenv("QT_NO_GLIB", "1");
-    }
+int runHeadless(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quelmar_desktop"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUELMAR_VERSION));
-    quelmar::ErrorHandler::instance().installAsUnhandledErrorSink();
-    bedrock::setAssetsRoot(bedrock::findAssetsRoot(QCoreApplication::applicationDirPath(),
-                                                   QStringLiteral(QUELMAR_BUILD_TREE_ASSETS)));
-
-    const quelmar::CommandLineOutcome outcome =
-        quelmar::parseCommandLine(QCoreApplication::arguments(), qEnvironmentVariable("QUELMAR_DRY_RUN"));
-    if (!outcome.options) {
-        std::fputs(outcome.text.toUtf8().constData(), outcome.exitCode == 0 ? stdout : stderr);
-        return outcome.exitCode;
+    quelmar::prepareApplication();
+    int exitCode = 0;
+    std::optional<quelmar::CommandLine> options = quelmar::readCommandLine(exitCode);
+    if (!options) {
+        return exitCode;
     }
-    if (!outcome.options->headless) {
-        std::fputs("This build has no window yet; running headless.\n", stderr);
-    }
+    options->headless = true;
 
-    quelmar::HeadlessWindowManager window;
-    quelmar::HeadlessApp headless(*outcome.options, bedrock::ServiceLocator::instance(), window);
+    quelmar::HeadlessApp headless(*options);
     bool stopping = false;
     const auto stopAndQuit = [&] {
         if (!stopping) {
@@ -67,7 +58,39 @@ int main(int argc, char* argv[]) {
     QObject::connect(&signalWatcher, &quelmar::UnixSignalWatcher::signalled, &app, stopAndQuit);
 #endif
     bedrock::spawn(run(headless, QCoreApplication::arguments().mid(1)));
-    const int code = QCoreApplication::exec();
-    bedrock::ServiceLocator::instance().reset();
-    return code;
+    return QCoreApplication::exec();
+}
+
+bool wantsHeadless(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Qt's own event dispatcher registers a socket in constant time; the GLib one walks a list for
+    // every change, which made a pass over thousands of subscribed phones take most of a second.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+        qputenv("QT_NO_GLIB", "1");
+    }
+    if (!wantsHeadless(argc, argv)) {
+        if (!quelmar::hasDisplay()) {
+            std::fputs("No display found; running headless.\n", stderr);
+        } else {
+            QLibrary module(quelmar::desktopModulePath());
+            const auto desktopMain =
+                reinterpret_cast<quelmar::DesktopMain>(module.resolve(quelmar::desktopMainSymbol));
+            if (desktopMain) {
+                return desktopMain(argc, argv);
+            }
+            std::fprintf(stderr, "The desktop part could not be loaded (%s); running headless.\n",
+                         module.errorString().toLocal8Bit().constData());
+        }
+    }
+    return runHeadless(argc, argv);
 }

@@ -27,7 +27,7 @@ int SettingsService::port() const {
 }
 
 QCoro::Task<> SettingsService::setPort(int port) {
-    if (port < 1 || port > 65535) {
+    if (!ServerPort::isValid(port)) {
         _logger.log(QStringLiteral("❌ Invalid port: %1").arg(port), tag, bedrock::LogLevel::error);
         throw std::invalid_argument("Port must be between 1 and 65535");
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/server_port.h"
+
 #include <QCoro/QCoroTask>
 
 namespace bedrock {
@@ -12,7 +14,7 @@ namespace quelmar {
 // The control server's port and the one-time notice flag, kept between runs.
 class SettingsService {
 public:
-    static constexpr int defaultPort = 8081;
+    static constexpr int defaultPort = ServerPort::defaultPort;
 
     SettingsService(bedrock::LoggerService& logger, bedrock::PreferencesStore& store);
 

@@ -81,7 +81,7 @@ QCoro::Task<bool> TcpServerService::startServer() {
 
     auto listener = std::make_unique<QTcpServer>();
     QString failure;
-    if (_port < 1 || _port > 65535) {
+    if (!ServerPort::isValid(_port)) {
         failure = QStringLiteral("Port %1 is out of range (1-65535)").arg(_port);
     } else if (!listener->listen(QHostAddress::AnyIPv4, static_cast<quint16>(_port))) {
         failure = listener->errorString();

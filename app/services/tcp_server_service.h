@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/log_entry.h"
+#include "models/server_port.h"
 #include "models/server_status.h"
 #include "services/client_table.h"
 #include "services/peer_policy.h"
@@ -57,7 +58,7 @@ class TcpServerService : public QObject {
 public:
     using Timing = TcpServerTiming;
 
-    static constexpr int defaultPort = 8081;
+    static constexpr int defaultPort = ServerPort::defaultPort;
 
     TcpServerService(bedrock::LoggerService& logger, CommandService& commands, Timing timing = {},
                      TcpServerLimits limits = {}, QObject* parent = nullptr);

@@ -13,11 +13,14 @@ public:
     virtual QCoro::Task<bool> open(const QUrl& url) = 0;
 };
 
-// Over QDesktopServices; needs a QGuiApplication.
-class DesktopUrlOpener final : public UrlOpener {
+// Opens `url` when the opener can, and says nothing when it cannot.
+QCoro::Task<> openIfPossible(UrlOpener& opener, QUrl url);
+
+// Without a desktop there is no browser to hand an address to.
+class NoUrlOpener final : public UrlOpener {
 public:
-    bool canOpen(const QUrl& url) const override;
-    QCoro::Task<bool> open(const QUrl& url) override;
+    bool canOpen(const QUrl&) const override { return false; }
+    QCoro::Task<bool> open(const QUrl&) override { co_return false; }
 };
 
 } // namespace quelmar

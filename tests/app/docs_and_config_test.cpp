@@ -53,14 +53,6 @@ TEST_F(DocsServiceTest, AnAddressThatCannotBeOpenedIsLogged) {
     EXPECT_EQ(log.records.back().level, bedrock::LogLevel::error);
 }
 
-TEST(DesktopUrlOpener, OnlyWebAndMailAddresses) {
-    DesktopUrlOpener opener;
-    EXPECT_TRUE(opener.canOpen(QUrl("https://quelmar.app/docs/en/")));
-    EXPECT_TRUE(opener.canOpen(QUrl("mailto:support@quelmar.app")));
-    EXPECT_FALSE(opener.canOpen(QUrl("file:///usr/bin/xterm")));
-    EXPECT_FALSE(opener.canOpen(QUrl("javascript:alert(1)")));
-}
-
 TEST(DeploymentConfig, TheShippedFileLoads) {
     const DeploymentConfig config =
         DeploymentConfig::load(QString::fromUtf8(QUELMAR_BUILD_TREE_ASSETS) + "/config/deployment.json");

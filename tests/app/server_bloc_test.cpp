@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         RecordingWindowManager window;
         StartEnvironment environment{{}, {}, std::nullopt, [] { return false; }, [](const QString&) {}};
-        runTask(Bootstrap::init(locator, window, environment, [this] { return platform(); }));
+        Bootstrap bootstrap(locator, window, environment);
+        runTask(bootstrap.init([this] { return platform(); }));
         locator.get<TcpServerService>().setPort(freePort());
     }
 

@@ -126,10 +126,12 @@ protected:
     }
 
     void boot(QStringList arguments) {
-        runTask(Bootstrap::init(locator, window, environment(arguments), [this] { return platform(); }));
+        bootstrap = std::make_unique<Bootstrap>(locator, window, environment(arguments));
+        runTask(bootstrap->init([this] { return platform(); }));
     }
 
     RecordingWindowManager window;
+    std::unique_ptr<Bootstrap> bootstrap;
     QStringList printed;
 };
 
@@ -140,13 +142,12 @@ TEST_F(BootstrapTest, MinimizedStartKeepsTheWindowHiddenAndStartsTheServer) {
         runTask(store.setInt("server_port", freePort()));
     }
     boot({"--minimized"});
-    EXPECT_TRUE(Bootstrap::startMinimized);
+    EXPECT_TRUE(bootstrap->startMinimized());
     EXPECT_EQ(printed.mid(0, 3), (QStringList{QStringLiteral("🚀 App started with args: [--minimized]"),
                                               QStringLiteral("🚀 Runtime args: [--minimized]"),
                                               QStringLiteral("🚀 Start minimized: true")}));
-    EXPECT_EQ(window.operations, (QStringList{"init", "size 935x515", "min 935x515", "max 935x515", "fixed",
-                                              "not-maximizable", "title Quelmar Desktop", "hide"}));
-    runTask(Bootstrap::handleStartupBehavior(locator, window));
+    EXPECT_EQ(window.operations, (QStringList{"hidden 935x515 Quelmar Desktop"}));
+    runTask(bootstrap->handleStartupBehavior());
     auto& server = locator.get<TcpServerService>();
     EXPECT_EQ(server.status(), ServerStatus::running);
     EXPECT_EQ(server.port(), locator.get<SettingsService>().port());
@@ -158,12 +159,9 @@ TEST_F(BootstrapTest, MinimizedStartKeepsTheWindowHiddenAndStartsTheServer) {
 
 TEST_F(BootstrapTest, NormalStartShowsTheWindowAndLeavesTheServerStopped) {
     boot({});
-    QTest::qWait(10);
-    EXPECT_FALSE(Bootstrap::startMinimized);
-    EXPECT_EQ(window.operations,
-              (QStringList{"init", "ready", "size 935x515", "center", "min 935x515", "max 935x515", "taskbar",
-                           "title Quelmar Desktop", "fixed", "not-maximizable", "show", "focus"}));
-    runTask(Bootstrap::handleStartupBehavior(locator, window));
+    EXPECT_FALSE(bootstrap->startMinimized());
+    EXPECT_EQ(window.operations, (QStringList{"visible 935x515 Quelmar Desktop"}));
+    runTask(bootstrap->handleStartupBehavior());
     EXPECT_TRUE(window.visible);
     EXPECT_EQ(locator.get<TcpServerService>().status(), ServerStatus::stopped);
 }
@@ -177,22 +175,21 @@ TEST_F(BootstrapTest, RegisteredAutoStartTurnsANormalStartIntoAMinimizedOne) {
         runTask(store.setInt("server_port", freePort()));
     }
     boot({});
-    QTest::qWait(10);
     EXPECT_TRUE(window.visible);
-    runTask(Bootstrap::handleStartupBehavior(locator, window));
+    runTask(bootstrap->handleStartupBehavior());
     EXPECT_TRUE(printed.contains(
         QStringLiteral("⚠️ Auto-start enabled but --minimized not detected, applying fallback")));
-    EXPECT_TRUE(Bootstrap::startMinimized);
+    EXPECT_TRUE(bootstrap->startMinimized());
     EXPECT_FALSE(window.visible);
     EXPECT_EQ(locator.get<TcpServerService>().status(), ServerStatus::running);
     runTask(locator.get<TcpServerService>().stopServer());
 }
 
 TEST_F(BootstrapTest, AFailingRegistrationLeavesInitForTheFallback) {
-    EXPECT_THROW(runTask(Bootstrap::init(locator, window, environment({}),
-                                         []() -> PlatformServices {
-                                             throw std::runtime_error("Deployment configuration missing");
-                                         })),
+    Bootstrap failing(locator, window, environment({}));
+    EXPECT_THROW(runTask(failing.init([]() -> PlatformServices {
+                     throw std::runtime_error("Deployment configuration missing");
+                 })),
                  std::runtime_error);
     EXPECT_FALSE(locator.isRegistered<TcpServerService>());
 }

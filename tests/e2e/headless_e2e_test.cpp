@@ -50,6 +50,13 @@ protected:
             << out.toStdString() << err.toStdString();
     }
 
+    // Never kill(0, ...): that would signal the whole process group, the test runner too.
+    void signal(int number) {
+        const auto pid = static_cast<pid_t>(program.processId());
+        ASSERT_GT(pid, 0) << "the program is not running";
+        ::kill(pid, number);
+    }
+
     QString settingsPath() const { return home.filePath("config/quelmar_desktop/settings.json"); }
 
     void writeSettings(const QByteArray& content) {
@@ -96,7 +103,7 @@ TEST_F(HeadlessProgram, AnswersAPhoneAndStopsCleanlyOnSigterm) {
         << err.toStdString();
     EXPECT_FALSE(phone.closed());
 
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    signal(SIGTERM);
     ASSERT_TRUE(program.waitForFinished(10000));
     out += program.readAllStandardOutput();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -128,7 +135,7 @@ TEST_F(HeadlessProgram, AnswersAPhoneAndStopsCleanlyOnSigterm) {
 
 TEST_F(HeadlessProgram, SigintAlsoStopsWithExitCodeZero) {
     start();
-    ::kill(static_cast<pid_t>(program.processId()), SIGINT);
+    signal(SIGINT);
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(out.contains("Server stopped") || program.readAllStandardOutput().contains("Server stopped"));

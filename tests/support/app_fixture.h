@@ -15,50 +15,33 @@
 
 namespace testsupport {
 
-// Records what the start-up does to the window.
+// Records what the start-up and the shell do to the window.
 class RecordingWindowManager final : public quelmar::WindowManager {
 public:
-    QCoro::Task<> ensureInitialized() override { return record("init"); }
-    QCoro::Task<> waitUntilReadyToShow() override { return record("ready"); }
-    bool isFullScreen() const override { return false; }
-    bool isMaximized() const override { return false; }
-    bool isMinimized() const override { return minimized; }
-    QCoro::Task<> setFullScreen(bool value) override {
-        return record(value ? "fullscreen" : "leave-fullscreen");
-    }
-    QCoro::Task<> unmaximize() override { return record("unmaximize"); }
-    QCoro::Task<> restore() override { return record("restore"); }
-    QCoro::Task<> setSize(QSize size) override { return record("size " + sizeText(size)); }
-    QCoro::Task<> setMinimumSize(QSize size) override { return record("min " + sizeText(size)); }
-    QCoro::Task<> setMaximumSize(QSize size) override { return record("max " + sizeText(size)); }
-    QCoro::Task<> center() override { return record("center"); }
-    QCoro::Task<> setResizable(bool value) override { return record(value ? "resizable" : "fixed"); }
-    QCoro::Task<> setMaximizable(bool value) override {
-        return record(value ? "maximizable" : "not-maximizable");
-    }
-    QCoro::Task<> setSkipTaskbar(bool skip) override { return record(skip ? "no-taskbar" : "taskbar"); }
-    QCoro::Task<> setTitle(const QString& title) override { return record("title " + title); }
-    QCoro::Task<> show() override {
+    void configureVisible(QSize size, const QString& title) override {
+        operations << "visible " + sizeText(size) + " " + title;
         visible = true;
-        return record("show");
     }
-    QCoro::Task<> focus() override { return record("focus"); }
-    QCoro::Task<> hide() override {
+    void configureHidden(QSize size, const QString& title) override {
+        operations << "hidden " + sizeText(size) + " " + title;
         visible = false;
-        return record("hide");
     }
+    void showAndFocus() override {
+        operations << "show";
+        visible = true;
+    }
+    void hide() override {
+        operations << "hide";
+        visible = false;
+    }
+    bool isVisible() const override { return visible; }
 
     QStringList operations;
     bool visible = false;
-    bool minimized = false;
 
 private:
     static QString sizeText(QSize size) {
         return QString::number(size.width()) + "x" + QString::number(size.height());
-    }
-    QCoro::Task<> record(const QString& operation) {
-        operations << operation;
-        co_return;
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/log_entry.h"
+#include "models/server_port.h"
 #include "models/server_status.h"
 #include "models/vpn_info.h"
 
@@ -19,7 +20,7 @@ struct ServerState {
     std::optional<QString> ipAddress;
     std::optional<QString> macAddress;
     VpnInfo vpnInfo;
-    int port = 8081;
+    int port = ServerPort::defaultPort;
 
     struct Changes {
         std::optional<ServerStatus> status;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/server_port.h"
 #include "services/theme_service.h"
 
 #include <optional>
@@ -9,7 +10,7 @@ namespace quelmar {
 
 struct SettingsState {
     ThemeMode themeMode = ThemeMode::system;
-    int port = 8081;
+    int port = ServerPort::defaultPort;
     bool isLoading = true;
 
     SettingsState copyWith(std::optional<ThemeMode> newThemeMode = std::nullopt,

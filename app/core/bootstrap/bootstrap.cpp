@@ -19,11 +19,10 @@
 
 namespace quelmar {
 
-bool Bootstrap::startMinimized = false;
+const QString Bootstrap::windowTitle = QStringLiteral("Quelmar Desktop");
 
 namespace {
 const QString minimizedArgument = QStringLiteral("--minimized");
-const QString windowTitle = QStringLiteral("Quelmar Desktop");
 
 QString bracketed(const QStringList& list) {
     return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']');
@@ -38,12 +37,15 @@ StartEnvironment StartEnvironment::current(QStringList entryArguments) {
             &WindowsArgs::hasMinimizedArg, [](const QString& line) { bedrock::printLine(stdout, line); }};
 }
 
-QCoro::Task<> Bootstrap::init(bedrock::ServiceLocator& locator, WindowManager& window,
-                              StartEnvironment environment, std::function<PlatformServices()> platform) {
-    _environment = std::move(environment);
-    startMinimized = _checkStartMinimized(_environment);
-    _logStartupInfo(_environment);
-    co_await _initializeWindow(window);
+Bootstrap::Bootstrap(bedrock::ServiceLocator& locator, WindowManager& window, StartEnvironment environment)
+    : _locator(locator)
+    , _window(window)
+    , _environment(std::move(environment)) {}
+
+QCoro::Task<> Bootstrap::init(std::function<PlatformServices()> platform) {
+    _startMinimized = _checkStartMinimized(_environment);
+    _logStartupInfo();
+    _initializeWindow();
 
     PlatformServices services = platform();
     bedrock::BedrockConfig config{std::make_shared<DesktopFirebaseOptionsProvider>(services.deployment.cloud),
@@ -52,11 +54,11 @@ QCoro::Task<> Bootstrap::init(bedrock::ServiceLocator& locator, WindowManager& w
                                   QStringLiteral("assets/translations"),
                                   services.preferencesPath,
                                   services.logSink};
-    co_await bedrock::configureBedrockDependencies(config, locator);
-    co_await configureDependencies(locator, std::move(services));
+    co_await bedrock::configureBedrockDependencies(config, _locator);
+    co_await configureDependencies(_locator, std::move(services));
 
     try {
-        co_await StartupService::init(locator);
+        co_await StartupService::init(_locator);
     } catch (...) {
         _environment.print(QStringLiteral("⚠️ StartupService partially failed: ") +
                            bedrock::describeError(std::current_exception()));
@@ -70,95 +72,48 @@ bool Bootstrap::_checkStartMinimized(const StartEnvironment& environment) {
            (environment.commandLineHasMinimized && environment.commandLineHasMinimized());
 }
 
-void Bootstrap::_logStartupInfo(const StartEnvironment& environment) {
-    environment.print(QStringLiteral("🚀 App started with args: ") + bracketed(environment.entryArguments));
-    environment.print(QStringLiteral("🚀 Runtime args: ") + bracketed(environment.runtimeArguments));
-    environment.print(QStringLiteral("🚀 Start minimized: ") +
-                      (startMinimized ? QStringLiteral("true") : QStringLiteral("false")));
+void Bootstrap::_logStartupInfo() const {
+    _environment.print(QStringLiteral("🚀 App started with args: ") + bracketed(_environment.entryArguments));
+    _environment.print(QStringLiteral("🚀 Runtime args: ") + bracketed(_environment.runtimeArguments));
+    _environment.print(QStringLiteral("🚀 Start minimized: ") +
+                       (_startMinimized ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
-QCoro::Task<> Bootstrap::_initializeWindow(WindowManager& window) {
-    co_await window.ensureInitialized();
-    if (startMinimized) {
-        co_await _configureHiddenWindow(window);
+void Bootstrap::_initializeWindow() {
+    if (_startMinimized) {
+        _window.configureHidden(windowSize, windowTitle);
     } else {
-        co_await _configureVisibleWindow(window);
+        _window.configureVisible(windowSize, windowTitle);
     }
 }
 
-QCoro::Task<> Bootstrap::_configureVisibleWindow(WindowManager& window) {
-    const QSize size(windowWidth, windowHeight);
-    co_await window.waitUntilReadyToShow();
-    if (window.isFullScreen()) {
-        co_await window.setFullScreen(false);
-    }
-    if (window.isMaximized()) {
-        co_await window.unmaximize();
-    }
-    if (window.isMinimized()) {
-        co_await window.restore();
-    }
-    co_await window.setSize(size);
-    co_await window.center();
-    co_await window.setMinimumSize(size);
-    co_await window.setMaximumSize(size);
-    co_await window.setSkipTaskbar(false);
-    co_await window.setTitle(windowTitle);
-    bedrock::spawn(_finishVisibleWindow(window));
-}
-
-QCoro::Task<> Bootstrap::_finishVisibleWindow(WindowManager& window) {
-    co_await window.setResizable(false);
-    co_await window.setMaximizable(false);
-    if (window.isMinimized()) {
-        co_await window.restore();
-    }
-    co_await window.show();
-    co_await window.focus();
-}
-
-QCoro::Task<> Bootstrap::_configureHiddenWindow(WindowManager& window) {
-    const QSize size(windowWidth, windowHeight);
-    co_await window.setSize(size);
-    co_await window.setMinimumSize(size);
-    co_await window.setMaximumSize(size);
-    co_await window.setResizable(false);
-    co_await window.setMaximizable(false);
-    co_await window.setTitle(windowTitle);
-    co_await window.hide();
-}
-
-QCoro::Task<> Bootstrap::handleStartupBehavior(bedrock::ServiceLocator& locator, WindowManager& window,
-                                               std::optional<int> portOverride) {
-    if (startMinimized) {
-        co_await _handleMinimizedStartup(locator, window, portOverride);
+QCoro::Task<> Bootstrap::handleStartupBehavior(std::optional<int> portOverride) {
+    if (_startMinimized) {
+        co_await _handleMinimizedStartup(portOverride);
     } else {
-        co_await _handleWindowsMinimizedFallback(locator, window, portOverride);
+        co_await _handleWindowsMinimizedFallback(portOverride);
     }
 }
 
-QCoro::Task<> Bootstrap::_handleMinimizedStartup(bedrock::ServiceLocator& locator, WindowManager& window,
-                                                 std::optional<int> portOverride) {
+QCoro::Task<> Bootstrap::_handleMinimizedStartup(std::optional<int> portOverride) {
     _environment.print(QStringLiteral("🚀 Auto-starting server (minimized)..."));
-    auto& server = locator.get<TcpServerService>();
-    server.setPort(portOverride.value_or(locator.get<SettingsService>().port()));
+    auto& server = _locator.get<TcpServerService>();
+    server.setPort(portOverride.value_or(_locator.get<SettingsService>().port()));
     if (co_await server.startServer()) {
-        co_await locator.get<TrayService>().setServerRunning(true);
+        co_await _locator.get<TrayService>().setServerRunning(true);
     }
-    co_await window.hide();
+    _window.hide();
 }
 
-QCoro::Task<> Bootstrap::_handleWindowsMinimizedFallback(bedrock::ServiceLocator& locator,
-                                                         WindowManager& window,
-                                                         std::optional<int> portOverride) {
+QCoro::Task<> Bootstrap::_handleWindowsMinimizedFallback(std::optional<int> portOverride) {
     try {
-        if (!locator.get<AutoStartService>().isEnabled()) {
+        if (!_locator.get<AutoStartService>().isEnabled()) {
             co_return;
         }
         _environment.print(
             QStringLiteral("⚠️ Auto-start enabled but --minimized not detected, applying fallback"));
-        startMinimized = true;
-        co_await _handleMinimizedStartup(locator, window, portOverride);
+        _startMinimized = true;
+        co_await _handleMinimizedStartup(portOverride);
     } catch (...) {
         _environment.print(QStringLiteral("⚠️ Windows minimized fallback failed: ") +
                            bedrock::describeError(std::current_exception()));

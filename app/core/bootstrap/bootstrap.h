@@ -3,6 +3,7 @@
 #include "core/di/platform_services.h"
 
 #include <QCoro/QCoroTask>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -32,33 +33,31 @@ struct StartEnvironment {
 // applies the start mode.
 class Bootstrap {
 public:
-    static constexpr int windowWidth = 935;
-    static constexpr int windowHeight = 515;
+    static constexpr QSize windowSize{935, 515};
+    static const QString windowTitle;
 
-    // Process-wide start mode; the server state holder reads it when it is created.
-    static bool startMinimized;
+    Bootstrap(bedrock::ServiceLocator& locator, WindowManager& window, StartEnvironment environment);
 
-    // Throws when the window or the registrations fail; the caller shows the fallback screen.
-    static QCoro::Task<> init(bedrock::ServiceLocator& locator, WindowManager& window,
-                              StartEnvironment environment, std::function<PlatformServices()> platform);
-    static QCoro::Task<> handleStartupBehavior(bedrock::ServiceLocator& locator, WindowManager& window,
-                                               std::optional<int> portOverride = std::nullopt);
+    // Throws when the registrations fail; the caller shows the fallback screen.
+    QCoro::Task<> init(std::function<PlatformServices()> platform);
+    // `portOverride` (--port) wins over the stored port.
+    QCoro::Task<> handleStartupBehavior(std::optional<int> portOverride = std::nullopt);
+
+    // Decided by init; the fallback for a registered auto-start may turn it on later.
+    bool startMinimized() const { return _startMinimized; }
 
     static bool _checkStartMinimized(const StartEnvironment& environment);
-    static void _logStartupInfo(const StartEnvironment& environment);
-    static QCoro::Task<> _handleMinimizedStartup(bedrock::ServiceLocator& locator, WindowManager& window,
-                                                 std::optional<int> portOverride);
+    void _logStartupInfo() const;
+    QCoro::Task<> _handleMinimizedStartup(std::optional<int> portOverride);
 
 private:
-    static QCoro::Task<> _initializeWindow(WindowManager& window);
-    static QCoro::Task<> _configureVisibleWindow(WindowManager& window);
-    static QCoro::Task<> _finishVisibleWindow(WindowManager& window);
-    static QCoro::Task<> _configureHiddenWindow(WindowManager& window);
-    static QCoro::Task<> _handleWindowsMinimizedFallback(bedrock::ServiceLocator& locator,
-                                                         WindowManager& window,
-                                                         std::optional<int> portOverride);
+    void _initializeWindow();
+    QCoro::Task<> _handleWindowsMinimizedFallback(std::optional<int> portOverride);
 
-    static inline StartEnvironment _environment;
+    bedrock::ServiceLocator& _locator;
+    WindowManager& _window;
+    StartEnvironment _environment;
+    bool _startMinimized = false;
 };
 
 } // namespace quelmar

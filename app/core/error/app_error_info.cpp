@@ -3,22 +3,25 @@
 #include "services/platform_name.h"
 #include "services/update_service.h"
 
-#include <QGuiApplication>
 #include <QLocale>
-#include <QPalette>
 #include <QSysInfo>
 
 namespace quelmar {
 
 namespace {
+std::function<bool()>& colourSchemeProbe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
 bool systemPrefersDark() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        return false;
-    }
-    const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    return colourSchemeProbe() && colourSchemeProbe()();
 }
 } // namespace
+
+void SystemFacts::setColourSchemeProbe(std::function<bool()> probe) {
+    colourSchemeProbe() = std::move(probe);
+}
 
 SystemFacts SystemFacts::current() {
     return {QDateTime::currentDateTimeUtc(),

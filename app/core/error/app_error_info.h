@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace quelmar {
@@ -17,6 +18,8 @@ struct SystemFacts {
     bool darkColourScheme = false;
 
     static SystemFacts current();
+    // How the desktop tells whether the system's colour scheme is dark; without one it is light.
+    static void setColourSchemeProbe(std::function<bool()> probe);
 };
 
 // A plain-text error report a user can copy into a message to the developer.

@@ -2,9 +2,11 @@
 
 #include "async/spawn.h"
 #include "config/assets.h"
+#include "locales/json_translator.h"
 #include "services/logger_service.h"
 #include "storage/preferences_store.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
@@ -18,20 +20,6 @@ namespace {
 const QString tag = QStringLiteral("Localization Service");
 const QString localeKey = QStringLiteral("locale");
 
-std::optional<QString> lookup(const QJsonObject& translations, const QString& key) {
-    QJsonValue node = translations;
-    for (const QString& part : key.split(QLatin1Char('.'))) {
-        node = node.toObject().value(part);
-    }
-    if (node.isString()) {
-        return node.toString();
-    }
-    const QJsonValue plain = translations.value(key);
-    if (plain.isString()) {
-        return plain.toString();
-    }
-    return std::nullopt;
-}
 } // namespace
 
 LocalizationService::LocalizationService(LoggerService& logger, PreferencesStore& store,
@@ -52,7 +40,7 @@ QCoro::Task<> LocalizationService::init() {
 QCoro::Task<> LocalizationService::init(const Locale& systemLocale) {
     try {
         _current = startLocale(_store.getString(localeKey), systemLocale, _supported, _fallback);
-        _translations = load(_translationsPath, _current);
+        _useTranslations(load(_translationsPath, _current));
         _logger.log(QStringLiteral("✅ Localization Service initialized"), tag, LogLevel::success);
     } catch (...) {
         _logger.log(QStringLiteral("❌ Localization Service failed to initialize: ") +
@@ -121,7 +109,7 @@ void LocalizationService::reportLoadError(const QString& error) {
 
 QString LocalizationService::translate(const QString& key,
                                        const QList<QPair<QString, QString>>& arguments) const {
-    QString text = lookup(_translations, key).value_or(key);
+    QString text = JsonTranslator::lookup(_translations, key).value_or(key);
     for (const auto& [name, value] : arguments) {
         text.replace(QLatin1Char('{') + name + QLatin1Char('}'), value);
     }
@@ -131,8 +119,24 @@ QString LocalizationService::translate(const QString& key,
 QCoro::Task<> LocalizationService::setLocale(const Locale& locale) {
     co_await _store.setString(localeKey, locale.languageCode);
     _current = locale;
-    _translations = load(_translationsPath, locale);
+    _useTranslations(load(_translationsPath, locale));
     Q_EMIT localeChanged();
+}
+
+LocalizationService::~LocalizationService() = default;
+
+void LocalizationService::_useTranslations(QJsonObject translations) {
+    _translations = translations;
+    if (!QCoreApplication::instance()) {
+        return;
+    }
+    // Installing the new translator before removing the old one sends the widgets one change.
+    auto next = std::make_unique<JsonTranslator>(std::move(translations));
+    QCoreApplication::installTranslator(next.get());
+    if (_translator) {
+        QCoreApplication::removeTranslator(_translator.get());
+    }
+    _translator = std::move(next);
 }
 
 } // namespace bedrock

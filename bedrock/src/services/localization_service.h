@@ -7,10 +7,12 @@
 #include <QList>
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 namespace bedrock {
 
+class JsonTranslator;
 class LoggerService;
 class PreferencesStore;
 
@@ -21,6 +23,7 @@ class LocalizationService : public QObject {
 public:
     LocalizationService(LoggerService& logger, PreferencesStore& store, QList<Locale> supportedLocales,
                         Locale fallbackLocale, QString translationsPath, QObject* parent = nullptr);
+    ~LocalizationService() override;
 
     // Picks the start language (stored "locale", else the system's by language, else the fallback)
     // and loads it. Never fails to its caller.
@@ -38,7 +41,7 @@ public:
 
     const Locale& currentLocale() const { return _current; }
     const QList<Locale>& supportedLocales() const { return _supported; }
-    // Stores the language under "locale", loads it and tells every screen.
+    // Stores the language under "locale", loads it and tells every screen (QEvent::LanguageChange).
     QCoro::Task<> setLocale(const Locale& locale);
 
     static Locale startLocale(const std::optional<QString>& stored, const Locale& system,
@@ -56,6 +59,9 @@ private:
     std::optional<QString> _loadError;
     Locale _current;
     QJsonObject _translations;
+    std::unique_ptr<JsonTranslator> _translator;
+
+    void _useTranslations(QJsonObject translations);
 };
 
 } // namespace bedrock

@@ -1,4 +1,6 @@
-#include "command_line.h"
+#include "core/bootstrap/command_line.h"
+
+#include "models/server_port.h"
 
 #include <QCommandLineParser>
 
@@ -56,7 +58,7 @@ CommandLineOutcome parseCommandLine(const QStringList& arguments, const QString&
         bool ok = false;
         const QString text = parser.value(port);
         const int value = text.toInt(&ok);
-        if (!ok || value < 1 || value > 65535) {
+        if (!ok || !ServerPort::isValid(value)) {
             outcome.text =
                 QStringLiteral("Invalid port \"%1\": use a whole number from 1 to 65535.\n").arg(text);
             outcome.exitCode = 2;

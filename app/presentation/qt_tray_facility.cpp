@@ -1,4 +1,4 @@
-#include "services/qt_tray_facility.h"
+#include "presentation/qt_tray_facility.h"
 
 #include "config/assets.h"
 

@@ -1,10 +1,10 @@
-#include "platform_setup.h"
+#include "core/di/platform_setup.h"
 
 #include "services/auto_start_service.h"
 #include "services/interface_lister.h"
 #include "services/network_backend.h"
 #include "services/process_runner.h"
-#include "services/qt_tray_facility.h"
+#include "services/tray_facility.h"
 #include "services/url_opener.h"
 
 #include <QCoreApplication>
@@ -14,7 +14,8 @@
 
 namespace quelmar {
 
-PlatformServices makePlatformServices(const CommandLine& options, bool hasTray) {
+PlatformServices makePlatformServices(const CommandLine& options, std::shared_ptr<TrayFacility> tray,
+                                      std::shared_ptr<UrlOpener> urlOpener) {
     PlatformServices platform;
     platform.deployment = DeploymentConfig::load(DeploymentConfig::defaultPath());
     platform.executablePath = QCoreApplication::applicationFilePath();
@@ -28,13 +29,8 @@ PlatformServices makePlatformServices(const CommandLine& options, bool hasTray) 
     platform.dryRunPowerCommands = options.dryRun;
     platform.interfaces = std::make_shared<QtInterfaceLister>();
     platform.network = std::make_shared<QNetworkAccessManager>();
-    platform.urlOpener = std::make_shared<DesktopUrlOpener>();
-    if (hasTray) {
-        platform.tray = std::make_shared<QtTrayFacility>();
-    } else {
-        platform.tray =
-            std::make_shared<UnavailableTrayFacility>(QStringLiteral("No system tray in headless mode"));
-    }
+    platform.urlOpener = std::move(urlOpener);
+    platform.tray = std::move(tray);
 #ifdef Q_OS_WIN
     platform.autoStart = makeWindowsAutoStartBackend(*platform.queryRunner, platform.executablePath);
 #else

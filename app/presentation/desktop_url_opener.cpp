@@ -1,4 +1,4 @@
-#include "services/url_opener.h"
+#include "presentation/desktop_url_opener.h"
 
 #include <QDesktopServices>
 

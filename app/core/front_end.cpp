@@ -1,0 +1,30 @@
+#include "core/front_end.h"
+
+#include "config/assets.h"
+#include "core/error/error_handler.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace quelmar {
+
+std::optional<CommandLine> readCommandLine(int& exitCode) {
+    const CommandLineOutcome outcome =
+        parseCommandLine(QCoreApplication::arguments(), qEnvironmentVariable("QUELMAR_DRY_RUN"));
+    if (!outcome.options) {
+        std::fputs(outcome.text.toUtf8().constData(), outcome.exitCode == 0 ? stdout : stderr);
+        exitCode = outcome.exitCode;
+    }
+    return outcome.options;
+}
+
+void prepareApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("quelmar_desktop"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUELMAR_VERSION));
+    ErrorHandler::instance().installAsUnhandledErrorSink();
+    bedrock::setAssetsRoot(bedrock::findAssetsRoot(QCoreApplication::applicationDirPath(),
+                                                   QStringLiteral(QUELMAR_BUILD_TREE_ASSETS)));
+}
+
+} // namespace quelmar

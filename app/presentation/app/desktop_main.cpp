@@ -1,0 +1,145 @@
+#include "async/spawn.h"
+#include "config/assets.h"
+#include "config/deployment_config.h"
+#include "core/app_core.h"
+#include "core/error/app_error_info.h"
+#include "core/front_end.h"
+#include "platform/single_instance.h"
+#include "presentation/app/desktop_shell.h"
+#include "presentation/app/main_window.h"
+#include "presentation/app/quelmar_desktop.h"
+#include "presentation/desktop_url_opener.h"
+#include "presentation/qt_tray_facility.h"
+#include "presentation/widgets/error_screens.h"
+#include "services/tcp_server_service.h"
+#include "services/tray_service.h"
+#include "theme/app_theme.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QSystemTrayIcon>
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef Q_OS_UNIX
+#include "platform/unix_signal_watcher.h"
+#include <csignal>
+#endif
+
+namespace quelmar {
+
+namespace {
+
+// The desktop's palette, never the program's own (which lives on its windows).
+bool systemPrefersDark() {
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+// Needs nothing that may have failed: the address comes from the deployment file when it reads.
+QString supportEmailForFallback() {
+    try {
+        return DeploymentConfig::load(DeploymentConfig::defaultPath()).supportEmail;
+    } catch (const std::exception&) {
+        return QStringLiteral("the address on the product's web site");
+    }
+}
+
+void exitSoon(int code) {
+    QMetaObject::invokeMethod(
+        qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+struct DesktopRun {
+    MainWindow window;
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<QuelmarDesktop> root;
+    std::unique_ptr<FallbackApp> fallback;
+    bool ending = false;
+};
+
+QCoro::Task<> start(DesktopRun& run, std::shared_ptr<TrayFacility> tray) {
+    const std::optional<QString> failure = co_await run.core->start(tray, std::make_shared<DesktopUrlOpener>());
+    if (failure) {
+        run.window.QWidget::hide();
+        run.fallback = std::make_unique<FallbackApp>(*failure, supportEmailForFallback(), [] {
+            std::fflush(stdout);
+            std::_Exit(1);
+        });
+        run.fallback->show();
+        co_return;
+    }
+    run.root = std::make_unique<QuelmarDesktop>(*run.core, run.window, systemPrefersDark, exitSoon);
+    co_await run.core->handleStartupBehavior();
+}
+
+// A log-out ends the program like its exit item, without asking: server stopped, tray icon gone.
+QCoro::Task<> end(DesktopRun& run) {
+    co_await run.core->stop();
+    if (run.root) {
+        co_await run.core->locator().get<TrayService>().dispose();
+    }
+    exitSoon(0);
+}
+
+std::shared_ptr<TrayFacility> trayFacility(MainWindow& window) {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        return std::make_shared<QtTrayFacility>();
+    }
+    // Without a tray a hidden window could never come back: closing only minimizes it.
+    std::fputs("No system tray on this desktop: closing the window minimizes it instead.\n", stderr);
+    window.setCloseMinimizes(true);
+    return std::make_shared<UnavailableTrayFacility>(QStringLiteral("No system tray is available on this desktop"));
+}
+
+} // namespace
+
+} // namespace quelmar
+
+extern "C" Q_DECL_EXPORT int quelmar_desktop_main(int argc, char** argv) {
+    using namespace quelmar;
+    QApplication app(argc, argv);
+    prepareApplication();
+    int exitCode = 0;
+    const std::optional<CommandLine> options = readCommandLine(exitCode);
+    if (!options) {
+        return exitCode;
+    }
+    // Before the port or the settings are touched: a second start only brings the first forward.
+    SingleInstance instance;
+    if (!instance.claim()) {
+        return 0;
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(bedrock::AppTheme::font(bedrock::TextStyle::bodyMedium));
+    QApplication::setWindowIcon(QIcon(bedrock::assetPath(QStringLiteral("assets/icons/app_icon.png"))));
+    QApplication::setQuitOnLastWindowClosed(false);
+    SystemFacts::setColourSchemeProbe(systemPrefersDark);
+
+    DesktopRun run;
+    run.core = std::make_unique<AppCore>(*options, run.window,
+                                         StartEnvironment::current(QCoreApplication::arguments().mid(1)));
+    QObject::connect(&instance, &SingleInstance::showRequested, &run.window, [&run] {
+        if (run.root) {
+            run.root->trayWrapper()._showWindow();
+        }
+    });
+    const auto endOnce = [&run] {
+        if (!run.ending) {
+            run.ending = true;
+            bedrock::spawn(end(run));
+        }
+    };
+#ifdef Q_OS_UNIX
+    UnixSignalWatcher signalWatcher({SIGINT, SIGTERM});
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::signalled, &app, endOnce);
+#endif
+    bedrock::spawn(start(run, trayFacility(run.window)));
+    const int code = QApplication::exec();
+    run.root.reset();
+    run.core.reset();
+    return code;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "presentation/widgets/header/header_context.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+namespace bedrock {
+class IconLabel;
+class Spinner;
+} // namespace bedrock
+
+namespace quelmar {
+
+// Theme switch, language grid and the manual update check, in a 280-wide panel.
+class SettingsPopup : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int popupWidth = 280;
+    static constexpr int tilesPerRow = 3;
+
+    SettingsPopup(HeaderContext& context, ThemeMode themeMode, std::function<void(ThemeMode)> onThemeChanged,
+                  QWidget* parent = nullptr);
+
+    ThemeMode selectedThemeMode() const { return _selectedThemeMode; }
+    QPushButton* themeOption(ThemeMode mode) const;
+    bool isRaised(ThemeMode mode) const;
+    QList<QPushButton*> languageTiles() const { return _tiles; }
+    QPushButton* updateRow() const { return _updateRow; }
+    bool isChecking() const { return _checking; }
+
+    void _checkForUpdates();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void _selectTheme(ThemeMode mode);
+    void _markCurrentLanguage();
+    void _setChecking(bool checking);
+    void retranslate();
+
+    HeaderContext& _context;
+    std::function<void(ThemeMode)> _onThemeChanged;
+    ThemeMode _selectedThemeMode;
+    QWidget* _thumb;
+    QPushButton* _light;
+    QPushButton* _dark;
+    QList<QPushButton*> _tiles;
+    QPushButton* _updateRow;
+    bedrock::Spinner* _spinner;
+    bedrock::IconLabel* _chevron;
+    QList<std::pair<QWidget*, QString>> _headings;
+    bool _checking = false;
+    bool _dialogOpen = false;
+};
+
+} // namespace quelmar

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace bedrock {
+
+// A borderless button with its translated label in the secondary-text colour.
+class QlmTextButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit QlmTextButton(const QString& labelKey, QWidget* parent = nullptr);
+    const QString& labelKey() const { return _labelKey; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString _labelKey;
+};
+
+} // namespace bedrock

@@ -1,0 +1,13 @@
+#include "config/assets.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    bedrock::setAssetsRoot(QString::fromUtf8(QUELMAR_BUILD_TREE_ASSETS));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
