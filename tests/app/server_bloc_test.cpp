@@ -150,15 +150,15 @@ TEST_F(ServerBlocTest, LoadsTheNetworkOnceAndMonitorsOnANormalStart) {
     EXPECT_FALSE(locator.get<NetworkInfoService>().isMonitoring());
 }
 
-TEST_F(ServerBlocTest, WrapperCreatesBothHoldersOnceWithTheStoredPort) {
+TEST_F(ServerBlocTest, WrapperCreatesBothHoldersOnceWithTheRunsPort) {
     runTask(locator.get<SettingsService>().setPort(9100));
-    BlocsWrapper wrapper(locator, true);
+    // The run's port (--port 9200) is what the page shows and starts; the stored one stays.
+    BlocsWrapper wrapper(locator, true, 9200);
     ServerBloc& server = wrapper.serverBloc();
     EXPECT_EQ(&server, &wrapper.serverBloc());
-    EXPECT_EQ(server.state().port, 9100);
+    EXPECT_EQ(server.state().port, 9200);
     SettingsBloc& settings = wrapper.settingsBloc();
-    QTest::qWait(20);
-    EXPECT_FALSE(settings.state().isLoading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.state().isLoading; }, 5000));
     EXPECT_EQ(settings.state().port, 9100);
 }
 

@@ -11,10 +11,12 @@
 
 namespace quelmar {
 
-BlocsWrapper::BlocsWrapper(bedrock::ServiceLocator& locator, bool startMinimized, QObject* parent)
+BlocsWrapper::BlocsWrapper(bedrock::ServiceLocator& locator, bool startMinimized, int initialPort,
+                           QObject* parent)
     : QObject(parent)
     , _locator(locator)
-    , _startMinimized(startMinimized) {}
+    , _startMinimized(startMinimized)
+    , _initialPort(initialPort) {}
 
 BlocsWrapper::~BlocsWrapper() = default;
 
@@ -29,10 +31,9 @@ SettingsBloc& BlocsWrapper::settingsBloc() {
 
 ServerBloc& BlocsWrapper::serverBloc() {
     if (!_serverBloc) {
-        auto& settings = _locator.get<SettingsService>();
         _serverBloc = std::make_unique<ServerBloc>(
             _locator.get<TcpServerService>(), _locator.get<NetworkInfoService>(),
-            _locator.get<AutoStartService>(), settings, settings.port(), _startMinimized);
+            _locator.get<AutoStartService>(), _locator.get<SettingsService>(), _initialPort, _startMinimized);
     }
     return *_serverBloc;
 }

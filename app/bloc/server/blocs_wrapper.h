@@ -17,7 +17,9 @@ class SettingsBloc;
 class BlocsWrapper : public QObject {
     Q_OBJECT
 public:
-    BlocsWrapper(bedrock::ServiceLocator& locator, bool startMinimized, QObject* parent = nullptr);
+    // `initialPort` is the port this run starts with: --port when given, else the stored one.
+    BlocsWrapper(bedrock::ServiceLocator& locator, bool startMinimized, int initialPort,
+                 QObject* parent = nullptr);
     ~BlocsWrapper() override;
 
     SettingsBloc& settingsBloc();
@@ -26,6 +28,7 @@ public:
 private:
     bedrock::ServiceLocator& _locator;
     bool _startMinimized;
+    int _initialPort;
     std::unique_ptr<SettingsBloc> _settingsBloc;
     std::unique_ptr<ServerBloc> _serverBloc;
 };

@@ -28,13 +28,13 @@ QuelmarDesktop::QuelmarDesktop(AppCore& core, MainWindow& window, std::function<
     auto& tray = locator.get<TrayService>();
     auto& network = locator.get<NetworkInfoService>();
 
-    _blocs = std::make_unique<BlocsWrapper>(locator, core.startMinimized());
+    _blocs = std::make_unique<BlocsWrapper>(locator, core.startMinimized(), core.port());
     ServerBloc& serverBloc = _blocs->serverBloc();
     SettingsBloc& settingsBloc = _blocs->settingsBloc();
     _desktopApp = std::make_unique<DesktopApp>(window, serverBloc, settingsBloc, tray, network,
                                                std::move(systemPrefersDark));
-    _trayWrapper = std::make_unique<TrayWrapper>(window, serverBloc, tray, locator.get<TcpServerService>(), network,
-                                                 localization, std::move(exitProcess));
+    _trayWrapper = std::make_unique<TrayWrapper>(window, serverBloc, tray, locator.get<TcpServerService>(),
+                                                 network, localization, std::move(exitProcess));
     const DeploymentConfig& deployment = platform.deployment;
     _home = std::make_unique<AppHome>(
         window, AppHome::Notices{localization, locator.get<SettingsService>(), locator.get<UpdateService>(),

@@ -84,32 +84,10 @@ SettingsPopup::SettingsPopup(HeaderContext& context, ThemeMode themeMode,
     QLabel* themeText = nullptr;
     column->addWidget(heading(QStringLiteral("palette"), &themeText, this));
     _headings.append({themeText, QStringLiteral("settings.theme")});
-    auto* track = new QWidget(this);
-    track->setProperty("qlm", QStringLiteral("track"));
-    track->setAttribute(Qt::WA_StyledBackground);
-    track->setFixedHeight(switchHeight);
-    _thumb = new QWidget(track);
-    _thumb->setProperty("qlm", QStringLiteral("thumb"));
-    _thumb->setAttribute(Qt::WA_StyledBackground);
-    auto* parts = new QHBoxLayout(track);
-    parts->setContentsMargins(4, 4, 4, 4);
-    parts->setSpacing(4);
-    const auto part = [this, track](const QString& glyph, ThemeMode mode) {
-        auto* button = new QPushButton(glyph, track);
-        button->setProperty("qlm", QStringLiteral("segment"));
-        QFont icons(AppTheme::iconFontFamily());
-        icons.setPixelSize(20);
-        button->setFont(icons);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        connect(button, &QPushButton::clicked, this, [this, mode] { _selectTheme(mode); });
-        return button;
-    };
-    _light = part(QStringLiteral("light_mode"), ThemeMode::light);
-    _dark = part(QStringLiteral("dark_mode"), ThemeMode::dark);
-    parts->addWidget(_light);
-    parts->addWidget(_dark);
-    column->addWidget(track);
+    _switch = new ThemeSwitch(this);
+    connect(_switch->light, &QPushButton::clicked, this, [this] { _selectTheme(ThemeMode::light); });
+    connect(_switch->dark, &QPushButton::clicked, this, [this] { _selectTheme(ThemeMode::dark); });
+    column->addWidget(_switch);
     column->addWidget(thinLine(Qt::Horizontal, this));
 
     // Languages: one tile each, in the table's order, three a row.
@@ -170,11 +148,70 @@ SettingsPopup::SettingsPopup(HeaderContext& context, ThemeMode themeMode,
 
     retranslate();
     _markCurrentLanguage();
-    _selectTheme(themeMode);
+    _switch->setRaised(themeOption(themeMode), false);
+}
+
+ThemeSwitch::ThemeSwitch(QWidget* parent)
+    : QWidget(parent)
+    , _thumb(new QWidget(this)) {
+    setProperty("qlm", QStringLiteral("track"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(switchHeight);
+    _thumb->setProperty("qlm", QStringLiteral("thumb"));
+    _thumb->setAttribute(Qt::WA_StyledBackground);
+    _thumb->hide();
+    auto* parts = new QHBoxLayout(this);
+    parts->setContentsMargins(4, 4, 4, 4);
+    parts->setSpacing(4);
+    const auto part = [this](const QString& glyph) {
+        auto* button = new QPushButton(glyph, this);
+        button->setProperty("qlm", QStringLiteral("segment"));
+        QFont icons(AppTheme::iconFontFamily());
+        icons.setPixelSize(20);
+        button->setFont(icons);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        return button;
+    };
+    light = part(QStringLiteral("light_mode"));
+    dark = part(QStringLiteral("dark_mode"));
+    parts->addWidget(light);
+    parts->addWidget(dark);
+}
+
+void ThemeSwitch::setRaised(QPushButton* raised, bool animate) {
+    _raised = raised;
+    for (QPushButton* option : {light, dark}) {
+        option->setProperty("raised", option == raised);
+        option->style()->unpolish(option);
+        option->style()->polish(option);
+    }
+    _thumb->setVisible(raised != nullptr);
+    if (!raised) {
+        return;
+    }
+    _thumb->lower();
+    if (animate && isVisible()) {
+        auto* slide = new QPropertyAnimation(_thumb, "geometry", _thumb);
+        slide->setDuration(200);
+        slide->setEndValue(raised->geometry());
+        slide->setEasingCurve(QEasingCurve::OutCubic);
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        _thumb->setGeometry(raised->geometry());
+    }
+}
+
+void ThemeSwitch::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layout()->activate();
+    if (_raised) {
+        _thumb->setGeometry(_raised->geometry());
+    }
 }
 
 QPushButton* SettingsPopup::themeOption(ThemeMode mode) const {
-    return mode == ThemeMode::dark ? _dark : (mode == ThemeMode::light ? _light : nullptr);
+    return mode == ThemeMode::dark ? _switch->dark : (mode == ThemeMode::light ? _switch->light : nullptr);
 }
 
 bool SettingsPopup::isRaised(ThemeMode mode) const {
@@ -185,27 +222,7 @@ bool SettingsPopup::isRaised(ThemeMode mode) const {
 void SettingsPopup::_selectTheme(ThemeMode mode) {
     const bool changed = mode != _selectedThemeMode;
     _selectedThemeMode = mode;
-    for (QPushButton* option : {_light, _dark}) {
-        option->setProperty("raised", option == themeOption(mode));
-        option->style()->unpolish(option);
-        option->style()->polish(option);
-    }
-    QPushButton* raised = themeOption(mode);
-    _thumb->setVisible(raised != nullptr);
-    if (raised) {
-        layout()->activate();
-        const QRect target = raised->geometry();
-        if (changed && isVisible() && _thumb->geometry().isValid() && !_thumb->geometry().isEmpty()) {
-            auto* slide = new QPropertyAnimation(_thumb, "geometry", this);
-            slide->setDuration(200);
-            slide->setEndValue(target);
-            slide->setEasingCurve(QEasingCurve::OutCubic);
-            slide->start(QAbstractAnimation::DeleteWhenStopped);
-        } else {
-            _thumb->setGeometry(target);
-        }
-        _thumb->lower();
-    }
+    _switch->setRaised(themeOption(mode), changed);
     if (changed) {
         _onThemeChanged(mode);
         bedrock::spawn(_context.theme.setThemeMode(mode));

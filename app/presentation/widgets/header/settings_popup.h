@@ -15,6 +15,24 @@ class Spinner;
 
 namespace quelmar {
 
+// Light on the left, dark on the right; the raised part slides under the chosen one (200 ms).
+// Neither is raised while the mode is "system".
+class ThemeSwitch : public QWidget {
+public:
+    explicit ThemeSwitch(QWidget* parent);
+    void setRaised(QPushButton* raised, bool animate);
+
+    QPushButton* light;
+    QPushButton* dark;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* _thumb;
+    QPushButton* _raised = nullptr;
+};
+
 // Theme switch, language grid and the manual update check, in a 280-wide panel.
 class SettingsPopup : public QWidget {
     Q_OBJECT
@@ -46,9 +64,7 @@ private:
     HeaderContext& _context;
     std::function<void(ThemeMode)> _onThemeChanged;
     ThemeMode _selectedThemeMode;
-    QWidget* _thumb;
-    QPushButton* _light;
-    QPushButton* _dark;
+    ThemeSwitch* _switch;
     QList<QPushButton*> _tiles;
     QPushButton* _updateRow;
     bedrock::Spinner* _spinner;

@@ -9,7 +9,8 @@
 namespace quelmar {
 
 namespace {
-constexpr int side = 120;
+// The drawing is a 120 square; the glow spills past it, so the widget leaves room around it.
+constexpr int side = 120 + 2 * 20;
 constexpr double circle = 100;
 constexpr double glowBlur = 16;
 constexpr double glowSpread = 2;
@@ -72,7 +73,8 @@ void PowerStatusIndicator::setStatus(ServerStatus status) {
 }
 
 void PowerStatusIndicator::animateTo(QVariantAnimation* animation, const QVariant& target) {
-    const QVariant from = animation->currentValue().isValid() ? animation->currentValue() : animation->endValue();
+    const QVariant from =
+        animation->currentValue().isValid() ? animation->currentValue() : animation->endValue();
     animation->stop();
     animation->setStartValue(from);
     animation->setEndValue(target);
