@@ -21,13 +21,17 @@ HeadlessApp::HeadlessApp(const CommandLine& options)
     : _options(options) {}
 
 QCoro::Task<std::optional<int>> HeadlessApp::start(QStringList entryArguments) {
-    _core = std::make_unique<AppCore>(_options, _window, StartEnvironment::current(std::move(entryArguments)));
-    const std::optional<QString> failure =
-        co_await _core->start(std::make_shared<UnavailableTrayFacility>(QStringLiteral("No system tray in headless mode")),
-                              std::make_shared<NoUrlOpener>());
+    _core =
+        std::make_unique<AppCore>(_options, _window, StartEnvironment::current(std::move(entryArguments)));
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    auto platform = _core->systemPlatform(
+        std::make_shared<UnavailableTrayFacility>(QStringLiteral("No system tray in headless mode")),
+        std::make_shared<NoUrlOpener>());
+    const std::optional<QString> failure = co_await _core->start(std::move(platform));
     if (failure) {
         // Without a window the fallback screen is its report on standard error.
-        bedrock::printLine(stderr, QStringLiteral("Quelmar failed to start\n") + AppErrorInfo::collect(*failure));
+        bedrock::printLine(stderr,
+                           QStringLiteral("Quelmar failed to start\n") + AppErrorInfo::collect(*failure));
         co_return 1;
     }
 

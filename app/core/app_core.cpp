@@ -18,12 +18,14 @@ AppCore::~AppCore() {
     _locator.reset();
 }
 
-QCoro::Task<std::optional<QString>> AppCore::start(std::shared_ptr<TrayFacility> tray,
-                                                   std::shared_ptr<UrlOpener> urlOpener) {
-    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
-    std::function<PlatformServices()> platform = [this, tray = std::move(tray), urlOpener = std::move(urlOpener)] {
-        return makePlatformServices(_options, tray, urlOpener);
+std::function<PlatformServices()> AppCore::systemPlatform(std::shared_ptr<TrayFacility> tray,
+                                                          std::shared_ptr<UrlOpener> urlOpener) const {
+    return [options = _options, tray = std::move(tray), urlOpener = std::move(urlOpener)] {
+        return makePlatformServices(options, tray, urlOpener);
     };
+}
+
+QCoro::Task<std::optional<QString>> AppCore::start(std::function<PlatformServices()> platform) {
     try {
         co_await _bootstrap.init(std::move(platform));
     } catch (...) {

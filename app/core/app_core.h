@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,8 +28,10 @@ public:
 
     // Registers and starts every service. On failure the error has gone to the error handler and
     // its text comes back, for the front end's fallback screen.
-    QCoro::Task<std::optional<QString>> start(std::shared_ptr<TrayFacility> tray,
-                                              std::shared_ptr<UrlOpener> urlOpener);
+    QCoro::Task<std::optional<QString>> start(std::function<PlatformServices()> platform);
+    // The real system's pieces with the front end's tray and URL opener.
+    std::function<PlatformServices()> systemPlatform(std::shared_ptr<TrayFacility> tray,
+                                                     std::shared_ptr<UrlOpener> urlOpener) const;
     // The start mode applied; an error is handed to the error handler. A headless run always
     // takes the minimized path: there is no window to wait for.
     QCoro::Task<> handleStartupBehavior(bool alwaysMinimized = false);

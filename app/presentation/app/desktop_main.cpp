@@ -62,7 +62,9 @@ struct DesktopRun {
 };
 
 QCoro::Task<> start(DesktopRun& run, std::shared_ptr<TrayFacility> tray) {
-    const std::optional<QString> failure = co_await run.core->start(tray, std::make_shared<DesktopUrlOpener>());
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    auto platform = run.core->systemPlatform(std::move(tray), std::make_shared<DesktopUrlOpener>());
+    const std::optional<QString> failure = co_await run.core->start(std::move(platform));
     if (failure) {
         run.window.QWidget::hide();
         run.fallback = std::make_unique<FallbackApp>(*failure, supportEmailForFallback(), [] {
@@ -92,7 +94,8 @@ std::shared_ptr<TrayFacility> trayFacility(MainWindow& window) {
     // Without a tray a hidden window could never come back: closing only minimizes it.
     std::fputs("No system tray on this desktop: closing the window minimizes it instead.\n", stderr);
     window.setCloseMinimizes(true);
-    return std::make_shared<UnavailableTrayFacility>(QStringLiteral("No system tray is available on this desktop"));
+    return std::make_shared<UnavailableTrayFacility>(
+        QStringLiteral("No system tray is available on this desktop"));
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "theme/app_theme.h"
 
 #include <QCloseEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
-#include <QGraphicsOpacityEffect>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -17,8 +17,8 @@ constexpr int themeFadeMs = 200;
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,6 +36,7 @@ void MainWindow::applyTheme(const bedrock::AppTheme& theme) {
     if (_themed && QWidget::isVisible()) {
         // A picture of the old look on top, fading out over the new one.
         auto* fade = new QLabel(this);
+        fade->setObjectName(QStringLiteral("themeFade"));
         fade->setPixmap(grab());
         fade->setGeometry(rect());
         fade->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -73,9 +73,9 @@ ServerControlPage::ServerControlPage(ServerBloc& serverBloc, HeaderContext heade
     _header = new AppHeader(_headerContext, this);
     left->addWidget(_header);
     auto* centre = new QWidget(this);
-    centre->setMaximumWidth(500);
+    centre->setFixedWidth(500);
     auto* column = new QVBoxLayout(centre);
-    column->setContentsMargins(24, 16, 24, 20);
+    column->setContentsMargins(0, 16, 0, 20);
     column->setSpacing(0);
     _mainCard = new MainCardSection(centre);
     _vpnCard = new VpnInfoCard(centre);
@@ -94,10 +94,11 @@ ServerControlPage::ServerControlPage(ServerBloc& serverBloc, HeaderContext heade
     row->addWidget(_logs);
 
     SettingsBloc& settings = _headerContext.settingsBloc;
-    connect(_mainCard->serverInfo()->portSelector(), &PortSelector::portChanged, this, [this, &settings](int port) {
-        settings.add(OnChangePort{port});
-        _bloc.add(OnSetPort{port});
-    });
+    connect(_mainCard->serverInfo()->portSelector(), &PortSelector::portChanged, this,
+            [this, &settings](int port) {
+                settings.add(OnChangePort{port});
+                _bloc.add(OnSetPort{port});
+            });
     connect(_logs, &LogsDrawer::clearRequested, this, [this] { _bloc.add(OnClearLogs{}); });
     connect(&serverBloc, &bedrock::BlocSignals::stateChanged, this, &ServerControlPage::render);
     render();

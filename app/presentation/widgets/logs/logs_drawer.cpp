@@ -37,15 +37,17 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const int textWidth = option.rect.width() > 0 ? option.rect.width() - 2 * padding : LogsDrawer::drawerWidth - 2 * padding - 10;
+        const int textWidth = option.rect.width() > 0 ? option.rect.width() - 2 * padding
+                                                      : LogsDrawer::drawerWidth - 2 * padding - 10;
         const QFontMetrics time(timeFont());
         const QFontMetrics body(AppTheme::font(TextStyle::bodyMedium));
-        const QRect message = body.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                                                index.data().toString());
+        const QRect message = body.boundingRect(
+            QRect(0, 0, textWidth, 10000), Qt::TextWordWrap | Qt::TextWrapAnywhere, index.data().toString());
         return {option.rect.width(), padding + time.height() + gap + message.height() + padding + 1};
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const bedrock::ThemeColors& colours = AppTheme::of(option.widget).colors();
         painter->save();
         const QRect box = option.rect.adjusted(padding, padding, -padding, -padding - 1);
@@ -58,11 +60,13 @@ public:
         painter->setPen(colours.onSurface);
         painter->drawText(box.adjusted(0, time.height() + gap, 0, 0), Qt::TextWordWrap | Qt::TextWrapAnywhere,
                           index.data().toString());
-        painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), colours.outlineVariant);
+        painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
+                          colours.outlineVariant);
         painter->restore();
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
         auto* editor = new QLabel(parent);
         editor->setTextFormat(Qt::PlainText);
         editor->setWordWrap(true);
@@ -82,7 +86,8 @@ public:
                               const QModelIndex&) const override {
         const QFontMetrics time(timeFont());
         static_cast<QLabel*>(editor)->setFont(AppTheme::font(TextStyle::bodyMedium));
-        editor->setGeometry(option.rect.adjusted(padding, padding + time.height() + gap, -padding, -padding - 1));
+        editor->setGeometry(
+            option.rect.adjusted(padding, padding + time.height() + gap, -padding, -padding - 1));
     }
 };
 } // namespace
@@ -94,7 +99,8 @@ LogsDrawer::LogsDrawer(QWidget* parent)
     , _empty(new QLabel(this))
     , _list(new QListView(this))
     , _body(new QStackedWidget(this))
-    , _clear(new bedrock::QlmOutlinedButton(QStringLiteral("logs.clear"), QStringLiteral("delete_outline"), 18, this)) {
+    , _clear(new bedrock::QlmOutlinedButton(QStringLiteral("logs.clear"), QStringLiteral("delete_outline"),
+                                            18, this)) {
     setProperty("qlm", QStringLiteral("drawer"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(drawerWidth);
@@ -128,23 +134,6 @@ LogsDrawer::LogsDrawer(QWidget* parent)
     _body->addWidget(_empty);
     _body->addWidget(_list);
     column->addWidget(_body, 1);
-
-    // A user who scrolled down to older lines keeps seeing them when new ones arrive on top.
-    connect(_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        QScrollBar* bar = _list->verticalScrollBar();
-        if (bar->value() == 0) {
-            return;
-        }
-        int added = 0;
-        for (int row = first; row <= last; ++row) {
-            QStyleOptionViewItem option;
-            option.rect = QRect(0, 0, _list->viewport()->width(), 0);
-            added += _list->itemDelegate()->sizeHint(option, _model->index(row)).height();
-        }
-        const int target = bar->value() + added;
-        _list->doItemsLayout();
-        bar->setValue(target);
-    });
 
     column->addWidget(thinLine(Qt::Horizontal, this));
     auto* footer = new QWidget(this);

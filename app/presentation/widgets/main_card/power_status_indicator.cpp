@@ -98,6 +98,10 @@ void PowerStatusIndicator::_updateAnimation() {
     }
 }
 
+QColor PowerStatusIndicator::currentColor() const {
+    return _colour->currentValue().value<QColor>();
+}
+
 bool PowerStatusIndicator::isPulsing() const {
     return _pulseController->state() == QAbstractAnimation::Running;
 }

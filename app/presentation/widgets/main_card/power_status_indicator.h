@@ -24,6 +24,8 @@ public:
 
     static QColor _getColor(ServerStatus status);
     bool isPulsing() const;
+    // The colour drawn now; it moves to _getColor(status()) over 300 ms.
+    QColor currentColor() const;
     double pulseValue() const;
 
 protected:
