@@ -1,4 +1,5 @@
 #include "config/assets.h"
+#include "theme/app_theme.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(bedrock::AppTheme::font(bedrock::TextStyle::bodyMedium));
     bedrock::setAssetsRoot(QString::fromUtf8(QUELMAR_BUILD_TREE_ASSETS));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -30,6 +30,8 @@ void MainWindow::setContent(QWidget* content) {
     }
     _content = content;
     layout()->addWidget(content);
+    // A layout shows a new child of a visible window only on the next loop pass.
+    content->show();
 }
 
 void MainWindow::applyTheme(const bedrock::AppTheme& theme) {

@@ -1,5 +1,6 @@
 #include "presentation/widgets/overlay_layer.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,6 +19,12 @@ void OverlayLayer::setPanel(QWidget* panel, std::optional<QPoint> position) {
     _panel = panel;
     _position = position;
     panel->setParent(this);
+    // Raised: a soft shadow lifts the panel off the page.
+    auto* shadow = new QGraphicsDropShadowEffect(panel);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 70));
+    panel->setGraphicsEffect(shadow);
     panel->show();
     place();
 }
