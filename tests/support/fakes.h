@@ -117,6 +117,7 @@ public:
     }
     QCoro::Task<> setContextMenu(const QList<quelmar::TrayMenuEntry>& entries) override {
         menu = entries;
+        ++menuUpdates;
         co_return;
     }
     QCoro::Task<> popUpContextMenu() override {
@@ -142,6 +143,7 @@ public:
     QString toolTip;
     QList<quelmar::TrayMenuEntry> menu;
     int popUps = 0;
+    int menuUpdates = 0;
     bool destroyed = false;
     quelmar::TrayListener* listener = nullptr;
 };
