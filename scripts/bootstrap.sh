@@ -2,9 +2,15 @@
 # Installs what the build and the tests need on Debian or Ubuntu, only what is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qcoro-qt6-dev libgtest-dev libgmock-dev)
+# The icon font is embedded at build time; the Noto-less fonts draw Chinese and Hindi.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qcoro-qt6-dev libgtest-dev libgmock-dev
+    fonts-material-design-icons-iconfont fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva)
 if [[ "${QUELMAR_WITH_FUZZERS:-0}" == 1 ]]; then
     packages+=(clang libclang-rt-14-dev)
+fi
+# A private X desktop with a window manager and a tray, and hands and eyes to test on it.
+if [[ "${QUELMAR_WITH_DESKTOP_TESTS:-0}" == 1 ]]; then
+    packages+=(xvfb xauth x11-utils openbox trayer xdotool wmctrl imagemagick)
 fi
 
 missing=()

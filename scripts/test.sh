@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the fuzzers for a short while, the whole
-# suite under AddressSanitizer and UBSan, and the whole suite in the plain debug build.
+# suite under AddressSanitizer and UBSan, and the whole suite in the plain debug build, the
+# desktop tests on a private X desktop.
 # QUELMAR_FUZZ_SECONDS sets how long each fuzzer runs (30 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-QUELMAR_WITH_FUZZERS=1 bash scripts/bootstrap.sh
+QUELMAR_WITH_FUZZERS=1 QUELMAR_WITH_DESKTOP_TESTS=1 bash scripts/bootstrap.sh
 jobs=$(nproc)
 fuzz_seconds=${QUELMAR_FUZZ_SECONDS:-30}
 
@@ -32,5 +33,7 @@ for fuzzer in control_message preferences; do
     grep -E '^Done' "$log"
 done
 
-(cd build/asan && ctest --output-on-failure -j 4)
-(cd build/debug && ctest --output-on-failure -j 4)
+# The desktop end-to-end tests drive the real program on a private X desktop.
+bash scripts/desktop-session.sh bash -c '(cd build/asan && ctest --output-on-failure -j 4) &&
+    (cd build/debug && ctest --output-on-failure -j 4)'
+echo "Screenshots for review: build/debug/screenshots/"

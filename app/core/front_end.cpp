@@ -12,6 +12,7 @@ namespace quelmar {
 std::optional<CommandLine> readCommandLine(int& exitCode) {
     const CommandLineOutcome outcome =
         parseCommandLine(QCoreApplication::arguments(), qEnvironmentVariable("QUELMAR_DRY_RUN"));
+    std::fputs(outcome.warnings.toUtf8().constData(), stderr);
     if (!outcome.options) {
         std::fputs(outcome.text.toUtf8().constData(), outcome.exitCode == 0 ? stdout : stderr);
         exitCode = outcome.exitCode;

@@ -60,35 +60,15 @@ public:
         , _autostartDir(std::move(autostartDir)) {}
 
     QCoro::Task<bool> isRegistered() override {
-        QFile file(entryPath());
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            co_return false;
-        }
-        bool inEntry = false;
-        bool disabled = false;
-        QString exec;
-        for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-            const QString line = raw.trimmed();
-            if (line.startsWith(QLatin1Char('['))) {
-                inEntry = line == QStringLiteral("[Desktop Entry]");
-                continue;
-            }
-            if (!inEntry) {
-                continue;
-            }
-            const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
-            const QString value = unescapeValue(line.section(QLatin1Char('='), 1).trimmed());
-            if ((key == QStringLiteral("Hidden") && value == QStringLiteral("true")) ||
-                (key == QStringLiteral("X-GNOME-Autostart-enabled") && value == QStringLiteral("false"))) {
-                disabled = true;
-            } else if (key == QStringLiteral("Exec")) {
-                exec = value;
-            }
-        }
-        co_return !disabled && firstExecArgument(exec) == _executablePath;
+        const Entry entry = readEntry();
+        co_return entry.exists && !entry.disabled && entry.runsThisProgram;
     }
 
     QCoro::Task<bool> registerAutoStart() override {
+        // The user turned it off in the desktop's settings: that choice stands, as on Windows.
+        if (readEntry().disabled) {
+            co_return false;
+        }
         if (!QDir().mkpath(_autostartDir)) {
             co_return false;
         }
@@ -116,6 +96,42 @@ public:
     QCoro::Task<> cleanOldEntries() override { co_return; }
 
 private:
+    struct Entry {
+        bool exists = false;
+        bool disabled = false;
+        bool runsThisProgram = false;
+    };
+
+    Entry readEntry() const {
+        QFile file(entryPath());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            return {};
+        }
+        Entry entry{true};
+        bool inEntry = false;
+        QString exec;
+        for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QLatin1Char('['))) {
+                inEntry = line == QStringLiteral("[Desktop Entry]");
+                continue;
+            }
+            if (!inEntry) {
+                continue;
+            }
+            const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+            const QString value = unescapeValue(line.section(QLatin1Char('='), 1).trimmed());
+            if ((key == QStringLiteral("Hidden") && value == QStringLiteral("true")) ||
+                (key == QStringLiteral("X-GNOME-Autostart-enabled") && value == QStringLiteral("false"))) {
+                entry.disabled = true;
+            } else if (key == QStringLiteral("Exec")) {
+                exec = value;
+            }
+        }
+        entry.runsThisProgram = firstExecArgument(exec) == _executablePath;
+        return entry;
+    }
+
     QString entryPath() const { return QDir(_autostartDir).filePath(entryName); }
 
     QString _executablePath;

@@ -50,7 +50,12 @@ NetworkInfoService::NetworkInfoService(bedrock::LoggerService& logger, VpnServic
     , _interfaces(interfaces)
     , _backend(backend) {
     _timer.setInterval(interval);
-    connect(&_timer, &QTimer::timeout, this, [this] { bedrock::spawn(_checkAndEmit()); });
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        // A slow system (PowerShell takes seconds) must not pile checks up: a tick during one skips.
+        if (!_checking) {
+            bedrock::spawn(_checkAndEmit());
+        }
+    });
 }
 
 QCoro::Task<> NetworkInfoService::init() {
@@ -182,7 +187,9 @@ void NetworkInfoService::dispose() {
 }
 
 QCoro::Task<> NetworkInfoService::_checkAndEmit() {
+    _checking = true;
     const NetworkInfo info = co_await getNetworkInfo();
+    _checking = false;
     if (_closed || info == _lastPublished) {
         co_return;
     }

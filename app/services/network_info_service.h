@@ -41,6 +41,7 @@ public:
     void stopMonitoring();
     void dispose();
     bool isMonitoring() const { return _timer.isActive(); }
+    bool isChecking() const { return _checking; }
 
     QCoro::Task<std::optional<std::pair<QString, QString>>> _getLocalIpAndInterface();
     QCoro::Task<std::optional<QString>> _getActiveInternetIp();
@@ -60,6 +61,7 @@ private:
     QTimer _timer;
     std::optional<NetworkInfo> _lastPublished;
     bool _closed = false;
+    bool _checking = false;
 };
 
 } // namespace quelmar

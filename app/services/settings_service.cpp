@@ -18,12 +18,23 @@ SettingsService::SettingsService(bedrock::LoggerService& logger, bedrock::Prefer
     , _store(store) {}
 
 QCoro::Task<> SettingsService::init() {
+    if (const auto stored = _store.getInt(portKey); stored && !ServerPort::isValid(*stored)) {
+        _logger.log(QStringLiteral("⚠️ Stored port %1 is out of range (%2-%3); using %4")
+                        .arg(*stored)
+                        .arg(ServerPort::min)
+                        .arg(ServerPort::max)
+                        .arg(defaultPort),
+                    tag, bedrock::LogLevel::warning);
+    }
     _logger.log(QStringLiteral("✅ SettingsService initialized"), tag, bedrock::LogLevel::success);
     co_return;
 }
 
 int SettingsService::port() const {
-    return _store.getInt(portKey).value_or(defaultPort);
+    // Out of range reads as absent, like a value of the wrong type: the server must never retry a
+    // port it can never bind.
+    const std::optional<int> stored = _store.getInt(portKey);
+    return stored && ServerPort::isValid(*stored) ? *stored : defaultPort;
 }
 
 QCoro::Task<> SettingsService::setPort(int port) {

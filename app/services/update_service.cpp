@@ -6,7 +6,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -16,25 +18,34 @@ namespace quelmar {
 namespace {
 const QString tag = QStringLiteral("UpdateService");
 
-QList<int> versionParts(const QString& version) {
+// A version file is a few bytes; anything longer is not one.
+constexpr qint64 maxAnswerBytes = 1024;
+
+// Each part a small non-negative number ("2.10.3"); nothing when any part is not.
+std::optional<QList<int>> versionParts(const QString& version) {
+    static const QRegularExpression part(QStringLiteral("^[0-9]{1,9}$"));
     QList<int> parts;
     for (const QString& piece : version.split(QLatin1Char('.'))) {
-        bool ok = false;
-        const int value = piece.toInt(&ok);
-        parts << (ok ? value : 0);
+        if (!part.match(piece).hasMatch()) {
+            return std::nullopt;
+        }
+        parts << piece.toInt();
     }
     return parts;
 }
 } // namespace
 
 int UpdateInfo::_compareVersions(const QString& a, const QString& b) {
-    const QList<int> left = versionParts(a);
-    const QList<int> right = versionParts(b);
-    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
-        const int x = left.value(i, 0);
-        const int y = right.value(i, 0);
+    const std::optional<QList<int>> left = versionParts(a);
+    const std::optional<QList<int>> right = versionParts(b);
+    if (!left || !right) {
+        return 0;
+    }
+    for (qsizetype i = 0; i < std::max(left->size(), right->size()); ++i) {
+        const int x = left->value(i, 0);
+        const int y = right->value(i, 0);
         if (x != y) {
-            return x - y;
+            return x < y ? -1 : 1;
         }
     }
     return 0;
@@ -67,12 +78,30 @@ QCoro::Task<> UpdateService::init() {
 
 QCoro::Task<std::optional<UpdateInfo>> UpdateService::checkForUpdates() {
     _logger.log(QStringLiteral("🔍 Checking for updates..."), tag);
-    QNetworkRequest request(QUrl(_websiteBaseUrl + QStringLiteral("/latest_version.txt")));
-    request.setTransferTimeout(static_cast<int>(_timeout.count()));
+    const QNetworkRequest request(QUrl(_websiteBaseUrl + QStringLiteral("/latest_version.txt")));
     // The coroutine resumes inside the reply's finished signal: delete it only after that returns.
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         _network.get(request), [](QNetworkReply* r) { r->deleteLater(); });
-    co_await reply.get();
+    // The limit holds for the whole answer, also one trickling in byte by byte, and so does the size.
+    QNetworkReply* pending = reply.get();
+    auto abortReason = std::make_shared<QString>();
+    QTimer::singleShot(_timeout, pending, [pending, abortReason, seconds = _timeout.count() / 1000.0] {
+        *abortReason = QStringLiteral("no complete answer within %1 s").arg(seconds);
+        pending->abort();
+    });
+    const auto tooLong = [pending, abortReason](qint64 size) {
+        if (size > maxAnswerBytes) {
+            *abortReason = QStringLiteral("answer longer than %1 bytes").arg(maxAnswerBytes);
+            pending->abort();
+        }
+    };
+    pending->setReadBufferSize(maxAnswerBytes + 1);
+    QObject::connect(pending, &QNetworkReply::metaDataChanged, pending, [pending, tooLong] {
+        tooLong(pending->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    QObject::connect(pending, &QNetworkReply::downloadProgress, pending,
+                     [tooLong](qint64 received, qint64 total) { tooLong(std::max(received, total)); });
+    co_await pending;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200) {
         _logger.log(QStringLiteral("⚠️ Failed to check updates: %1").arg(status.toInt()), tag,
@@ -80,11 +109,13 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::checkForUpdates() {
         co_return std::nullopt;
     }
     if (reply->error() != QNetworkReply::NoError || !status.isValid()) {
-        _logger.log(QStringLiteral("❌ Error checking updates: ") + reply->errorString(), tag,
-                    bedrock::LogLevel::error);
+        _logger.log(QStringLiteral("❌ Error checking updates: ") +
+                        (abortReason->isEmpty() ? reply->errorString() : *abortReason),
+                    tag, bedrock::LogLevel::error);
         co_return std::nullopt;
     }
-    const UpdateInfo info{QString::fromUtf8(reply->readAll()).trimmed(), _currentVersion};
+    const UpdateInfo info{QString::fromUtf8(reply->read(maxAnswerBytes)).trimmed(), _currentVersion};
+
     if (UpdateInfo::_compareVersions(info.latestVersion, info.currentVersion) <= 0) {
         _logger.log(QStringLiteral("✅ App is up to date (v") + info.currentVersion + QLatin1Char(')'), tag,
                     bedrock::LogLevel::success);

@@ -22,6 +22,8 @@ struct UpdateInfo {
     bool hasUpdate() const { return _compareVersions(latestVersion, currentVersion) > 0; }
 
     // Negative when a is older than b, 0 when equal, positive when newer; missing parts are 0.
+    // A version with a part that is not a small non-negative number is no version: it compares
+    // equal to anything, so it never offers an update.
     static int _compareVersions(const QString& a, const QString& b);
 };
 

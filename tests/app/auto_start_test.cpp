@@ -145,17 +145,23 @@ TEST_F(LinuxAutoStart, EnableWritesAnEntryThatRunsThisProgramMinimized) {
     EXPECT_FALSE(other.isEnabled());
 }
 
-TEST_F(LinuxAutoStart, DisabledEntriesDoNotCount) {
+TEST_F(LinuxAutoStart, AnEntryTheUserTurnedOffStaysOff) {
     const QString path = "/usr/bin/quelmar_desktop";
     for (const char* disabling : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
+        QFile::remove(entryPath());
         AutoStartService service = makeService(path);
         ASSERT_TRUE(runTask(service.enable()));
         QFile file(entryPath());
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write(QByteArray(disabling) + "\n");
         file.close();
+        const QString turnedOff = readEntry();
         AutoStartService restarted = makeService(path);
         runTask(restarted.init());
+        EXPECT_FALSE(restarted.isEnabled()) << disabling;
+        // The next server start asks again; the entry must not come back on.
+        EXPECT_FALSE(runTask(restarted.enable())) << disabling;
+        EXPECT_EQ(readEntry(), turnedOff) << disabling;
         EXPECT_FALSE(restarted.isEnabled()) << disabling;
     }
 }

@@ -1,6 +1,7 @@
 #include "fakes.h"
 #include "run_task.h"
 
+#include "cloud/cloud_app.h"
 #include "config/assets.h"
 #include "config/deployment_config.h"
 #include "locales/app_locales.h"
@@ -63,6 +64,9 @@ TEST(DeploymentConfig, TheShippedFileLoads) {
     EXPECT_EQ(*config.allowedPeers, PeerPolicy::defaultEntries());
     EXPECT_EQ(config.maxUnsubscribedConnections, 64);
     EXPECT_EQ(config.maxUnsubscribedPerAddress, 16);
+    // The shipped placeholders pass the cloud layer's checks: a normal start logs no cloud error.
+    EXPECT_NO_THROW(bedrock::CloudApp::initializeDefault(config.cloud));
+    bedrock::CloudApp::resetForTests();
 }
 
 TEST(DeploymentConfig, BadFilesAreClearErrors) {

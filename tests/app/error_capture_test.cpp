@@ -54,4 +54,11 @@ TEST(ErrorHandler, PrintsUntilTheLoggerIsAttached) {
     EXPECT_EQ(log.records[0].level, bedrock::LogLevel::error);
 }
 
+TEST(ErrorHandler, AnErrorWithoutTraceSaysSo) {
+    testing::internal::CaptureStdout();
+    ErrorHandler::instance().handleError("escaped a timer", QString());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "❌ Unhandled error: escaped a timer\n(no stack trace available)\n");
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "services/network_info_service.h"
 #include "services/vpn_service.h"
 
+#include <QCoro/QCoroSignal>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -206,6 +207,48 @@ TEST_F(NetworkInfoTest, MonitoringKeepsOneTimerAndChecksPeriodically) {
     EXPECT_EQ(log.messages().count(QStringLiteral("⏹️ Network monitoring stopped")), 2);
 }
 
+// A route lookup that answers only when the test lets it, like a PowerShell that takes seconds.
+class GatedBackend final : public QObject, public NetworkBackend {
+    Q_OBJECT
+public:
+    QCoro::Task<std::optional<QString>> activeInternetIp() override {
+        ++lookups;
+        if (!open) {
+            co_await qCoro(this, &GatedBackend::opened);
+        }
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> macAddress(const QString&) override { co_return std::nullopt; }
+
+    void release() {
+        open = true;
+        Q_EMIT opened();
+    }
+
+    int lookups = 0;
+    bool open = false;
+
+Q_SIGNALS:
+    void opened();
+};
+
+TEST(NetworkMonitoring, ATickDuringASlowCheckSkips) {
+    bedrock::LoggerService logger;
+    FakeInterfaceLister interfaces;
+    GatedBackend backend;
+    VpnService vpn{logger, interfaces};
+    NetworkInfoService service{logger, vpn, interfaces, backend, std::chrono::milliseconds(20)};
+    service.startMonitoring();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.lookups == 1; }, 2000));
+    // Many periods pass while the first check hangs: none starts another.
+    QTest::qWait(200);
+    EXPECT_EQ(backend.lookups, 1);
+    EXPECT_TRUE(service.isChecking());
+    backend.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.lookups >= 2; }, 2000));
+    service.stopMonitoring();
+}
+
 TEST(NetworkInterfaceFilter, DropsLoopbackLinkLocalAndEmptyInterfaces) {
     const QList<RawInterface> raw = {
         {"lo", "lo", {{"127.0.0.1", true, true, false}, {"::1", false, true, false}}},
@@ -221,3 +264,5 @@ TEST(NetworkInterfaceFilter, DropsLoopbackLinkLocalAndEmptyInterfaces) {
 }
 
 } // namespace
+
+#include "network_info_service_test.moc"

@@ -65,6 +65,19 @@ TEST_F(SettingsTest, PortValidationAtTheEdges) {
     }
 }
 
+TEST_F(SettingsTest, AStoredPortOutOfRangeReadsAsTheDefaultWithAWarning) {
+    for (const int stored : {70000, 0, -5}) {
+        runTask(store.setInt("server_port", stored));
+        log.records.clear();
+        runTask(settings.init());
+        EXPECT_EQ(settings.port(), 8081) << stored;
+        ASSERT_FALSE(log.records.empty());
+        EXPECT_EQ(log.records[0].message,
+                  QStringLiteral("⚠️ Stored port %1 is out of range (1-65535); using 8081").arg(stored));
+        EXPECT_EQ(log.records[0].level, bedrock::LogLevel::warning);
+    }
+}
+
 TEST_F(SettingsTest, UnchangedValuesAreNotWritten) {
     runTask(settings.setPort(8081));
     runTask(theme.setThemeMode(ThemeMode::light));

@@ -5,6 +5,9 @@
 #include "services/update_service.h"
 
 #include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace quelmar;
@@ -78,8 +81,40 @@ TEST_F(UpdateCheck, NoAnswerWithinTheLimit) {
     UpdateService service = makeService();
     EXPECT_FALSE(runTask(service.checkForUpdates()));
     ASSERT_EQ(log.records.size(), 2u);
-    EXPECT_TRUE(log.records[1].message.startsWith(QStringLiteral("❌ Error checking updates: ")));
+    EXPECT_EQ(log.records[1].message,
+              QStringLiteral("❌ Error checking updates: no complete answer within 0.3 s"));
     EXPECT_EQ(log.records[1].level, bedrock::LogLevel::error);
+}
+
+// A server that keeps the answer coming a byte at a time never finishes within the limit.
+TEST_F(UpdateCheck, ATricklingAnswerIsCutAtTheLimitAndALongOneAtItsSize) {
+    QTcpServer trickle;
+    ASSERT_TRUE(trickle.listen(QHostAddress::LocalHost, 0));
+    QTimer drip;
+    QList<QTcpSocket*> sockets;
+    QObject::connect(&trickle, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = trickle.nextPendingConnection();
+        sockets << socket;
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n");
+    });
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (QTcpSocket* socket : sockets) {
+            socket->write("9");
+        }
+    });
+    drip.start(50);
+    UpdateService service(
+        logger, network, QStringLiteral("http://127.0.0.1:%1").arg(trickle.serverPort()),
+        [] { return "2.1.1"; }, 300ms);
+    EXPECT_FALSE(runTask(service.checkForUpdates()));
+    EXPECT_EQ(log.records.back().message,
+              QStringLiteral("❌ Error checking updates: no complete answer within 0.3 s"));
+
+    http.respond(200, QByteArray(5000, '9'));
+    UpdateService bounded = makeService();
+    EXPECT_FALSE(runTask(bounded.checkForUpdates()));
+    EXPECT_EQ(log.records.back().message,
+              QStringLiteral("❌ Error checking updates: answer longer than 1024 bytes"));
 }
 
 TEST(CompareVersions, Table) {
@@ -87,9 +122,21 @@ TEST(CompareVersions, Table) {
         const char* a;
         const char* b;
         int sign;
-    } cases[] = {{"2.1.1", "2.1.1", 0}, {"2.2", "2.1.1", 1},    {"2.1", "2.1.0", 0},
-                 {"2.1.0.1", "2.1", 1}, {"2.10.0", "2.9.9", 1}, {"2.1.1-beta", "2.1.1", -1},
-                 {"", "0.0.1", -1},     {"3", "2.99.99", 1}};
+    } cases[] = {{"2.1.1", "2.1.1", 0},
+                 {"2.2", "2.1.1", 1},
+                 {"2.1", "2.1.0", 0},
+                 {"2.1.0.1", "2.1", 1},
+                 {"2.10.0", "2.9.9", 1},
+                 {"3", "2.99.99", 1},
+                 {"0.0.1", "0.0.2", -1},
+                 // Not versions: never newer, whatever they hold.
+                 {"2.1.1-beta", "2.1.1", 0},
+                 {"", "0.0.1", 0},
+                 {"-2147483648", "2.1.1", 0},
+                 {"2.1.1", "-2147483648", 0},
+                 {"4294967297.0", "2.1.1", 0},
+                 {"2.99999999999", "2.1", 0},
+                 {"999999999.0", "2.1.1", 1}};
     for (const auto& c : cases) {
         const int result = UpdateInfo::_compareVersions(c.a, c.b);
         EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;

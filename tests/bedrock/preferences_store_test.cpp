@@ -67,24 +67,46 @@ TEST_F(PreferencesStoreTest, FractionsAndHugeNumbersAreNoIntegers) {
     EXPECT_EQ(store.getInt("c"), -3);
 }
 
-TEST_F(PreferencesStoreTest, DamagedFilesAreKeptAsideAndDefaultsUsed) {
-    for (const QByteArray& damaged :
-         {QByteArray("{\"server_port\": 90"), QByteArray("[1, 2]"), QByteArray("\xff\xfe garbage")}) {
+TEST_F(PreferencesStoreTest, EveryDamagedFileIsKeptAsideAndDefaultsUsed) {
+    const QList<QByteArray> damagedFiles = {QByteArray("{\"server_port\": 90"), QByteArray("[1, 2]"),
+                                            QByteArray("\xff\xfe garbage")};
+    for (const QByteArray& damaged : damagedFiles) {
         writeFile(damaged);
         PreferencesStore store(path());
         const auto warning = store.load();
         EXPECT_FALSE(store.getInt("server_port"));
         EXPECT_FALSE(QFile::exists(path()));
-        EXPECT_EQ(readFile(path() + ".corrupt"), damaged);
         ASSERT_TRUE(warning);
         EXPECT_TRUE(warning->startsWith(QStringLiteral("⚠️ ")));
-        EXPECT_TRUE(warning->contains("settings.json.corrupt"));
+        EXPECT_TRUE(warning->contains("settings.json.corrupt-"));
 
         runTask(store.setInt("server_port", 9100));
         PreferencesStore reopened(path());
         reopened.load();
         EXPECT_EQ(reopened.getInt("server_port"), 9100);
     }
+    // A later damage never overwrites an earlier copy.
+    QList<QByteArray> kept;
+    for (const QString& name :
+         QDir(dir.filePath("config")).entryList({"settings.json.corrupt-*"}, QDir::Files, QDir::Name)) {
+        kept << readFile(dir.filePath("config/" + name));
+    }
+    EXPECT_EQ(kept, damagedFiles);
+}
+
+TEST_F(PreferencesStoreTest, AFileThatCannotBeOpenedIsNeitherMovedNorReplaced) {
+    // A folder where the file should be: present, yet not readable as a file (root reads through
+    // permissions, so they cannot stand in for this).
+    QDir().mkpath(path());
+    PreferencesStore store(path());
+    const auto warning = store.load();
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->contains("could not be opened"));
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_TRUE(QDir(dir.filePath("config")).entryList({"settings.json.corrupt*"}).isEmpty());
+    runTask(store.setInt("server_port", 9100));
+    EXPECT_EQ(store.getInt("server_port"), 9100);
+    EXPECT_TRUE(QFileInfo(path()).isDir());
 }
 
 TEST_F(PreferencesStoreTest, AWriteInterruptedBeforeTheReplaceLeavesTheOldFile) {

@@ -131,6 +131,8 @@ TEST_F(HeadlessProgram, AnswersAPhoneAndStopsCleanlyOnSigterm) {
         }
     }
     EXPECT_TRUE(err.contains("🎉 All services initialized"));
+    EXPECT_TRUE(err.contains("✅ Firebase Service initialized"))
+        << "the shipped cloud options are well-formed";
 }
 
 TEST_F(HeadlessProgram, SigintAlsoStopsWithExitCodeZero) {
@@ -154,12 +156,46 @@ TEST_F(HeadlessProgram, UsesTheStoredPortAndShowsWhatThePhoneNeeds) {
 TEST_F(HeadlessProgram, ADamagedSettingsFileNeverStopsTheProgram) {
     writeSettings("{\"server_port\": ");
     start();
-    EXPECT_TRUE(QFile::exists(settingsPath() + ".corrupt"));
+    EXPECT_EQ(QDir(QFileInfo(settingsPath()).absolutePath()).entryList({"settings.json.corrupt-*"}).size(),
+              1);
     PhoneClient check;
     ASSERT_TRUE(check.connectTo(port));
     check.send("checkServerStatus");
     ASSERT_TRUE(check.waitForClosed());
     EXPECT_EQ(check.received(), QByteArray("online"));
+}
+
+TEST(HeadlessProgramArguments, AFailedStartEndsWithExitCodeOne) {
+    QTemporaryDir home;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("QUELMAR_DEPLOYMENT_CONFIG", home.filePath("missing.json"));
+    program.setProcessEnvironment(env);
+    program.start(QUELMAR_DESKTOP_EXE, {"--headless", "--dry-run", "--port", QString::number(freePort())});
+    ASSERT_TRUE(program.waitForFinished(10000)) << "a failed start must end, not hang";
+    EXPECT_EQ(program.exitCode(), 1);
+    const QByteArray err = program.readAllStandardError();
+    EXPECT_TRUE(err.contains("Quelmar failed to start\n")) << err.toStdString();
+    EXPECT_TRUE(err.contains("missing.json")) << err.toStdString();
+}
+
+TEST(HeadlessProgramArguments, AnUnknownArgumentIsReportedAndIgnored) {
+    QTemporaryDir home;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    program.setProcessEnvironment(env);
+    QByteArray out;
+    QObject::connect(&program, &QProcess::readyReadStandardOutput,
+                     [&] { out += program.readAllStandardOutput(); });
+    program.start(QUELMAR_DESKTOP_EXE,
+                  {"--headless", "--dry-run", "--minimized=1", "--port", QString::number(freePort())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return out.contains("Waiting for connections..."); }, 10000));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardError().contains("Ignoring unknown argument: --minimized=1\n"));
 }
 
 TEST(HeadlessProgramArguments, InvalidPortIsAnErrorWithExitCodeTwo) {

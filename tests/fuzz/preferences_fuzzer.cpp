@@ -5,6 +5,7 @@
 #include "storage/preferences_store.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -19,7 +20,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.json"));
-    QFile::remove(path + QStringLiteral(".corrupt"));
+    for (const QString& aside :
+         QDir(dir.path()).entryList({QStringLiteral("settings.json.corrupt-*")}, QDir::Files)) {
+        QFile::remove(dir.filePath(aside));
+    }
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly)) {

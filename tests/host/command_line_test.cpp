@@ -52,10 +52,32 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
     const auto version = parseCommandLine(args({"--version"}), "");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.text, "Quelmar Desktop " QUELMAR_VERSION "\n");
+}
 
-    const auto unknown = parseCommandLine(args({"--frobnicate"}), "");
-    EXPECT_FALSE(unknown.options);
-    EXPECT_EQ(unknown.exitCode, 2);
+// Arguments the program does not know are reported and ignored; none of them counts as a known
+// option spelled differently.
+TEST(CommandLine, UnknownArgumentsWarnAndTheProgramGoesOn) {
+    const struct {
+        std::initializer_list<const char*> words;
+        const char* warning;
+    } cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--minimized=1"}, "--minimized=1"},
+        {{"-minimized"}, "-minimized"},
+        {{"extra"}, "extra"},
+        {{"--MINIMIZED", "--port", "9000"}, "--MINIMIZED"},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = parseCommandLine(args(c.words), "");
+        ASSERT_TRUE(outcome.options) << c.warning;
+        EXPECT_FALSE(outcome.options->minimized) << c.warning;
+        EXPECT_EQ(outcome.warnings, QStringLiteral("Ignoring unknown argument: %1\n").arg(c.warning));
+    }
+    EXPECT_EQ(parseCommandLine(args({"--MINIMIZED", "--port", "9000"}), "").options->port, 9000);
+    EXPECT_EQ(parseCommandLine(args({"--port=9001"}), "").options->port, 9001);
+    // A known option with a malformed or missing value still ends the program.
+    EXPECT_EQ(parseCommandLine(args({"--port"}), "").exitCode, 2);
+    EXPECT_EQ(parseCommandLine(args({"--port", "abc"}), "").exitCode, 2);
 }
 
 } // namespace

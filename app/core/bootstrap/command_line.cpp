@@ -28,8 +28,29 @@ CommandLineOutcome parseCommandLine(const QStringList& arguments, const QString&
                                        QStringLiteral("Start hidden in the tray with the server running."));
     parser.addOptions({headless, port, dryRun, verbose, minimized});
 
+    // Every argument goes on to the start-up, which decides from them; one this parser does not
+    // know is reported and left alone rather than ending the program.
     CommandLineOutcome outcome;
-    if (!parser.parse(arguments)) {
+    QStringList known{arguments.value(0)};
+    static const QStringList flags = {QStringLiteral("--headless"), QStringLiteral("--dry-run"),
+                                      QStringLiteral("--verbose"),  QStringLiteral("--minimized"),
+                                      QStringLiteral("--help"),     QStringLiteral("-h"),
+                                      QStringLiteral("-?"),         QStringLiteral("--help-all"),
+                                      QStringLiteral("--version"),  QStringLiteral("-v")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (flags.contains(argument) || argument.startsWith(QStringLiteral("--port="))) {
+            known << argument;
+        } else if (argument == QStringLiteral("--port")) {
+            known << argument;
+            if (i + 1 < arguments.size()) {
+                known << arguments.at(++i);
+            }
+        } else {
+            outcome.warnings += QStringLiteral("Ignoring unknown argument: %1\n").arg(argument);
+        }
+    }
+    if (!parser.parse(known)) {
         outcome.text = parser.errorText() + QStringLiteral("\nTry --help for the options.\n");
         outcome.exitCode = 2;
         return outcome;
@@ -40,12 +61,6 @@ CommandLineOutcome parseCommandLine(const QStringList& arguments, const QString&
     }
     if (parser.isSet(versionOption)) {
         outcome.text = QStringLiteral("Quelmar Desktop %1\n").arg(QStringLiteral(QUELMAR_VERSION));
-        return outcome;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        outcome.text = QStringLiteral("Unexpected argument: %1\nTry --help for the options.\n")
-                           .arg(parser.positionalArguments().constFirst());
-        outcome.exitCode = 2;
         return outcome;
     }
 

@@ -20,6 +20,8 @@ struct CommandLineOutcome {
     std::optional<CommandLine> options;
     QString text;
     int exitCode = 0;
+    // Lines for standard error about arguments that were ignored; the program goes on.
+    QString warnings;
 };
 
 // `arguments` include the program name first, as QCoreApplication::arguments() gives them.

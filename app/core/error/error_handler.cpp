@@ -13,7 +13,9 @@ ErrorHandler& ErrorHandler::instance() {
 }
 
 void ErrorHandler::handleError(const QString& error, const QString& stackTrace) {
-    const QString text = QStringLiteral("❌ Unhandled error: ") + error + QLatin1Char('\n') + stackTrace;
+    // C++ keeps no trace with an exception; say so, as the start-up's own error lines do.
+    const QString text = QStringLiteral("❌ Unhandled error: ") + error + QLatin1Char('\n') +
+                         (stackTrace.isEmpty() ? QStringLiteral("(no stack trace available)") : stackTrace);
     if (_logger) {
         _logger->log(text, QStringLiteral("ErrorHandler"), bedrock::LogLevel::error);
         return;

@@ -101,6 +101,8 @@ FallbackApp::FallbackApp(const QString& error, const QString& supportEmail, std:
     _quit->setFont(AppTheme::font(TextStyle::labelLarge));
     _quit->setCursor(Qt::PointingHandCursor);
     column->addWidget(_quit, 0, Qt::AlignHCenter);
+    _quit->setDefault(true);
+    _quit->setFocus();
     column->addStretch();
     connect(_quit, &QPushButton::clicked, this, [quit = std::move(quit)] { quit(); });
 }

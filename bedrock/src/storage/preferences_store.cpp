@@ -1,5 +1,6 @@
 #include "storage/preferences_store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,8 +29,14 @@ std::optional<QString> PreferencesStore::load() {
     }
     QString problem;
     if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-    } else {
+        // Not damaged, only out of reach (permissions): it stays where it is, and this run
+        // neither moves nor replaces it.
+        _readOnly = true;
+        return QStringLiteral("⚠️ Settings file %1 could not be opened (%2); using defaults and leaving it "
+                              "untouched")
+            .arg(_filePath, file.errorString());
+    }
+    {
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
         file.close();
@@ -42,8 +49,12 @@ std::optional<QString> PreferencesStore::load() {
             return std::nullopt;
         }
     }
-    const QString aside = _filePath + QStringLiteral(".corrupt");
-    QFile::remove(aside);
+    // Every damaged copy is kept: each gets the time it was found in its name.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString aside = _filePath + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFile::exists(aside); ++n) {
+        aside = _filePath + QStringLiteral(".corrupt-") + stamp + QStringLiteral("-%1").arg(n);
+    }
     const bool kept = QFile::rename(_filePath, aside);
     return QStringLiteral("⚠️ Settings file %1 could not be read (%2); starting from defaults%3")
         .arg(_filePath, problem, kept ? QStringLiteral(", damaged file kept as ") + aside : QString());
@@ -92,7 +103,9 @@ QCoro::Task<> PreferencesStore::setString(const QString& key, const QString& val
 QCoro::Task<> PreferencesStore::write(const QString& key, const QJsonValue& value) {
     QJsonObject next = _values;
     next.insert(key, value);
-    persist(next);
+    if (!_readOnly) {
+        persist(next);
+    }
     _values = next;
     co_return;
 }

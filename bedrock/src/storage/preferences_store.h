@@ -10,8 +10,9 @@
 namespace bedrock {
 
 // Typed key-value settings in one JSON file. Reads come from memory; a write completes once the
-// file has been replaced as a whole, so a crash never leaves half a file. A file that cannot be
-// read is kept aside as "<name>.corrupt" and the store starts empty.
+// file has been replaced as a whole, so a crash never leaves half a file. A damaged file is kept
+// aside as "<name>.corrupt-<time>" and the store starts empty; one that cannot even be opened is
+// left alone, and this run keeps its changes in memory only.
 class PreferencesStore {
 public:
     explicit PreferencesStore(QString filePath);
@@ -45,6 +46,7 @@ private:
     QString _filePath;
     QJsonObject _values;
     std::function<void()> _beforeReplace;
+    bool _readOnly = false;
 };
 
 } // namespace bedrock
