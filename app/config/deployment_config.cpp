@@ -79,6 +79,8 @@ DeploymentConfig DeploymentConfig::load(const QString& path) {
     }
     config.maxUnsubscribedConnections = positive(server, QStringLiteral("maxUnsubscribedConnections"), path);
     config.maxUnsubscribedPerAddress = positive(server, QStringLiteral("maxUnsubscribedPerAddress"), path);
+    config.maxSubscribedConnections = positive(server, QStringLiteral("maxSubscribedConnections"), path);
+    config.maxSubscribedPerAddress = positive(server, QStringLiteral("maxSubscribedPerAddress"), path);
     if (config.websiteBaseUrl.isEmpty()) {
         fail(path, QStringLiteral("websiteBaseUrl is missing"));
     }

@@ -23,6 +23,8 @@ struct DeploymentConfig {
     std::optional<QStringList> allowedPeers;
     std::optional<int> maxUnsubscribedConnections;
     std::optional<int> maxUnsubscribedPerAddress;
+    std::optional<int> maxSubscribedConnections;
+    std::optional<int> maxSubscribedPerAddress;
 
     static QString defaultPath();
     // Throws std::runtime_error with the reason when the file is missing or malformed.

@@ -10,30 +10,17 @@
 
 #include <exception>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
 namespace quelmar {
 
 namespace {
 const QString tag = QStringLiteral("TcpServerService");
-const QString prefix = QStringLiteral("QLMR:");
 const QString heartbeat = QStringLiteral("QLMR:heartbeat\n");
-
-// A browser or another HTTP client: its text must never be read as a command.
-bool looksLikeHttp(const QString& message) {
-    static const QStringList methods = {
-        QStringLiteral("GET "),     QStringLiteral("POST "),    QStringLiteral("PUT "),
-        QStringLiteral("OPTIONS "), QStringLiteral("HEAD "),    QStringLiteral("DELETE "),
-        QStringLiteral("PATCH "),   QStringLiteral("CONNECT "), QStringLiteral("TRACE ")};
-    for (const QString& method : methods) {
-        if (message.startsWith(method)) {
-            return true;
-        }
-    }
-    return message.contains(QStringLiteral("HTTP/1."));
-}
-
-QString quoted(const QString& word) {
-    return QLatin1Char('"') + word + QLatin1Char('"');
-}
 } // namespace
 
 TcpServerService::TcpServerService(bedrock::LoggerService& logger, CommandService& commands, Timing timing,
@@ -80,6 +67,8 @@ QCoro::Task<bool> TcpServerService::startServer() {
     _addLog(QStringLiteral("Starting server on port %1...").arg(_port));
 
     auto listener = std::make_unique<QTcpServer>();
+    // Qt's default backlog of 50 drops phones under a burst; the system caps SOMAXCONN as it allows.
+    listener->setListenBacklogSize(SOMAXCONN);
     QString failure;
     if (!ServerPort::isValid(_port)) {
         failure = QStringLiteral("Port %1 is out of range (1-65535)").arg(_port);
@@ -99,10 +88,7 @@ QCoro::Task<bool> TcpServerService::startServer() {
             _handleConnection(socket);
         }
     });
-    connect(_listener.get(), &QTcpServer::acceptError, this, [this] {
-        _addLog(QStringLiteral("Server error: ") + _listener->errorString());
-        _attemptRestart();
-    });
+    connect(_listener.get(), &QTcpServer::acceptError, this, &TcpServerService::_onAcceptError);
     _setStatus(ServerStatus::running);
     _addLog(QStringLiteral("=== Quelmar Server ==="));
     _addLog(QStringLiteral("Listening on port %1").arg(_port));
@@ -177,11 +163,12 @@ void TcpServerService::_updateHeartbeat() {
 }
 
 void TcpServerService::_sendHeartbeats() {
+    static const QByteArray beat = heartbeat.toUtf8();
     std::vector<QTcpSocket*> failed;
     for (const ConnectedClient& client : _clients) {
         // A phone that stopped reading counts as gone before its backlog grows without bound.
         if (client.socket->bytesToWrite() > _limits.maxUnsentHeartbeatBytes ||
-            !_safeWrite(client.socket, heartbeat)) {
+            !_safeWrite(client.socket, beat)) {
             failed.push_back(client.socket);
         } else {
             // Hand the beat to the system now rather than on a later pass of the event loop: with
@@ -190,7 +177,7 @@ void TcpServerService::_sendHeartbeats() {
         }
     }
     for (QTcpSocket* socket : failed) {
-        _removeClient(socket);
+        _dropClient(socket);
     }
 }
 
@@ -200,17 +187,23 @@ void TcpServerService::_handleConnection(QTcpSocket* socket) {
 
 void TcpServerService::_acceptConnection(QTcpSocket* socket, const QHostAddress& peer) {
     socket->setParent(this);
-    const QString address = peer.toString();
-    const bool allowed = !peer.isNull() && _limits.peers.allows(peer);
-    if (!peer.isNull() && !allowed) {
-        _addLog(QStringLiteral("[!] Refused connection from ") + address +
+    const ConnectionAdmission::Verdict verdict = _admission.admit(peer);
+    if (verdict == ConnectionAdmission::Verdict::notLocal && !peer.isNull()) {
+        _addLog(QStringLiteral("[!] Refused connection from ") + peer.toString() +
                 QStringLiteral(" (not a local network address)"));
     }
-    if (!allowed || !_admit(socket, address)) {
+    if (verdict != ConnectionAdmission::Verdict::admitted) {
         socket->abort();
         socket->deleteLater();
         return;
     }
+    _acceptPaused = false;
+    Connection connection{peer.toString(), false, false, new QTimer(socket),
+                          std::chrono::steady_clock::now()};
+    connection.deadline->setSingleShot(true);
+    connect(connection.deadline, &QTimer::timeout, this, [this, socket] { _safeClose(socket); });
+    connection.deadline->start(std::min(_limits.firstMessageTimeout, _limits.unsubscribedLifetime));
+    _connections.insert(socket, connection);
     // A read can never hold more than one byte beyond the largest message.
     socket->setReadBufferSize(_limits.maxMessageBytes + 1);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _handleData(socket); });
@@ -218,19 +211,26 @@ void TcpServerService::_acceptConnection(QTcpSocket* socket, const QHostAddress&
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { _connectionEnded(socket); });
 }
 
-bool TcpServerService::_admit(QTcpSocket* socket, const QString& address) {
-    if (_unsubscribedCount >= _limits.maxUnsubscribed ||
-        _unsubscribedByAddress.value(address) >= _limits.maxUnsubscribedPerAddress) {
-        return false;
+void TcpServerService::_onAcceptError(QAbstractSocket::SocketError error) {
+    if (error != QAbstractSocket::SocketResourceError) {
+        _addLog(QStringLiteral("Server error: ") + (_listener ? _listener->errorString() : QString()));
+        _attemptRestart();
+        return;
     }
-    Connection connection{address, false, false, new QTimer(socket), std::chrono::steady_clock::now()};
-    ++_unsubscribedCount;
-    ++_unsubscribedByAddress[address];
-    connection.deadline->setSingleShot(true);
-    connect(connection.deadline, &QTimer::timeout, this, [this, socket] { _safeClose(socket); });
-    connection.deadline->start(std::min(_limits.firstMessageTimeout, _limits.unsubscribedLifetime));
-    _connections.insert(socket, connection);
-    return true;
+    // Out of descriptors: the pending connection stays ready, so trying again at once only spins.
+    if (!_acceptPaused) {
+        _acceptPaused = true;
+        _addLog(QStringLiteral("[!] Too many open connections; pausing new ones"));
+    }
+    if (_listener) {
+        _listener->pauseAccepting();
+        QTimer::singleShot(_timing.acceptPause, _listener.get(),
+                           [listener = _listener.get()] { listener->resumeAccepting(); });
+    }
+}
+
+int TcpServerService::listenBacklog() const {
+    return _listener ? _listener->listenBacklogSize() : 0;
 }
 
 void TcpServerService::_leaveUnsubscribed(Connection& connection) {
@@ -241,10 +241,7 @@ void TcpServerService::_leaveUnsubscribed(Connection& connection) {
     QTimer* deadline = std::exchange(connection.deadline, nullptr);
     deadline->stop();
     deadline->deleteLater();
-    --_unsubscribedCount;
-    if (--_unsubscribedByAddress[connection.address] <= 0) {
-        _unsubscribedByAddress.remove(connection.address);
-    }
+    _admission.leaveUnsubscribed(connection.address);
 }
 
 void TcpServerService::_connectionEnded(QTcpSocket* socket) {
@@ -294,95 +291,59 @@ void TcpServerService::_handleRead(QTcpSocket* socket, const QByteArray& bytes) 
 }
 
 void TcpServerService::_handleMessage(QTcpSocket* socket, const QString& message, const QString& address) {
-    if (looksLikeHttp(message)) {
-        _addLog(QStringLiteral("[!] Rejected HTTP request from ") + address);
-        _safeClose(socket);
-        return;
+    ProtocolDecision decision = ControlProtocol::decide(message, _clients.contains(socket), address);
+    ConnectionAdmission::Subscription subscription;
+    if (decision.subscribe) {
+        subscription = _admission.subscribe(_clients, socket, address);
+        if (!subscription.admitted) {
+            decision = {};
+            decision.logFirst << QStringLiteral("[!] Too many subscribed phones; refused ") + address;
+            decision.close = true;
+        }
     }
-    if (message.startsWith(prefix)) {
-        _handleNewProtocol(socket, message, address);
-    } else {
-        _handleOldProtocol(socket, message, address);
+    for (const QString& line : decision.logFirst) {
+        _addLog(line);
+    }
+    if (!decision.reply.isEmpty() && _safeWrite(socket, decision.reply) && decision.power) {
+        // The reply is handed to the system before a suspend can swallow it.
+        socket->flush();
+    }
+    for (const QString& line : decision.logAfter) {
+        _addLog(line);
+    }
+    if (decision.close) {
+        _safeClose(socket);
+    }
+    if (decision.subscribe) {
+        if (subscription.replaces) {
+            _dropClient(subscription.replaces);
+        }
+        _addClient(socket, address, decision.version);
+    }
+    if (decision.power) {
+        _startPowerCommand(*decision.power);
     }
 }
 
-void TcpServerService::_handleOldProtocol(QTcpSocket* socket, const QString& message,
-                                          const QString& address) {
-    if (message == QStringLiteral("checkServerStatus")) {
-        _safeWrite(socket, QStringLiteral("online"));
-        _safeClose(socket);
-    } else if (message == QStringLiteral("Shutdown")) {
-        _safeWrite(socket, QStringLiteral("ok"));
-        _safeClose(socket);
-        _addLog(QStringLiteral("[POWER] SHUTDOWN requested by ") + address + QStringLiteral(" (legacy)"));
+void TcpServerService::_startPowerCommand(PowerAction action) {
+    switch (action) {
+    case PowerAction::shutdown:
         bedrock::spawn(_commands.executeShutdown());
-    } else if (message == QStringLiteral("Sleep")) {
-        _safeWrite(socket, QStringLiteral("ok"));
-        _safeClose(socket);
-        _addLog(QStringLiteral("[SLEEP] SLEEP requested by ") + address + QStringLiteral(" (legacy)"));
-        bedrock::spawn(_commands.executeSleep());
-    } else if (message == QStringLiteral("Restart")) {
-        _safeWrite(socket, QStringLiteral("ok"));
-        _safeClose(socket);
-        _addLog(QStringLiteral("[RESTART] RESTART requested by ") + address + QStringLiteral(" (legacy)"));
+        break;
+    case PowerAction::restart:
         bedrock::spawn(_commands.executeRestart());
-    } else {
-        _addLog(QStringLiteral("[?] Unknown command ") + quoted(message) + QStringLiteral(" from ") +
-                address);
-        _safeWrite(socket, QStringLiteral("error:unknown_command"));
-        _safeClose(socket);
-    }
-}
-
-void TcpServerService::_handleNewProtocol(QTcpSocket* socket, const QString& message,
-                                          const QString& address) {
-    const QStringList fields = message.split(QLatin1Char(':'));
-    if (fields.size() < 3) {
-        _safeWrite(socket, QStringLiteral("QLMR:error:invalid_format\n"));
-        return;
-    }
-    const QString& version = fields[1];
-    const QString& command = fields[2];
-    if (command == QStringLiteral("status")) {
-        _addLog(QStringLiteral("[STATUS] Check from ") + address);
-        _safeWrite(socket, QStringLiteral("QLMR:online\n"));
-        _safeClose(socket);
-    } else if (command == QStringLiteral("subscribe")) {
-        _safeWrite(socket, QStringLiteral("QLMR:ok\n"));
-        _addClient(socket, address, version);
-    } else if (_clients.contains(socket)) {
-        _processCommand(socket, command, address);
-    } else {
-        _safeWrite(socket, QStringLiteral("QLMR:error:must_subscribe_first\n"));
-        _safeClose(socket);
-    }
-}
-
-void TcpServerService::_processCommand(QTcpSocket* socket, const QString& command, const QString& address) {
-    if (command == QStringLiteral("shutdown")) {
-        _safeWrite(socket, QStringLiteral("QLMR:ok\n"));
-        _addLog(QStringLiteral("[POWER] SHUTDOWN requested by ") + address);
-        bedrock::spawn(_commands.executeShutdown());
-    } else if (command == QStringLiteral("sleep")) {
-        _safeWrite(socket, QStringLiteral("QLMR:ok\n"));
-        _addLog(QStringLiteral("[SLEEP] SLEEP requested by ") + address);
+        break;
+    case PowerAction::sleep:
         bedrock::spawn(_commands.executeSleep());
-    } else if (command == QStringLiteral("restart")) {
-        _safeWrite(socket, QStringLiteral("QLMR:ok\n"));
-        _addLog(QStringLiteral("[RESTART] RESTART requested by ") + address);
-        bedrock::spawn(_commands.executeRestart());
-    } else {
-        _addLog(QStringLiteral("[?] Unknown command ") + quoted(command) + QStringLiteral(" from ") +
-                address);
-        _safeWrite(socket, QStringLiteral("QLMR:error:unknown_command\n"));
+        break;
     }
 }
 
-bool TcpServerService::_safeWrite(QTcpSocket* socket, const QString& text) {
+bool TcpServerService::_safeWrite(QTcpSocket* socket, const QByteArray& bytes) {
     if (socket->state() != QAbstractSocket::ConnectedState) {
         return false;
     }
-    return socket->write(text.toUtf8()) >= 0;
+    return socket->write(bytes) >= 0;
 }
 
 void TcpServerService::_safeClose(QTcpSocket* socket) {
@@ -408,6 +369,11 @@ void TcpServerService::_addClient(QTcpSocket* socket, const QString& address, co
     _updateHeartbeat();
     _addLog(QStringLiteral("[+] Device connected: ") + address + QStringLiteral(" (app v") + version +
             QLatin1Char(')'));
+}
+
+void TcpServerService::_dropClient(QTcpSocket* socket) {
+    _removeClient(socket);
+    socket->abort();
 }
 
 void TcpServerService::_removeClient(QTcpSocket* socket) {

@@ -4,9 +4,10 @@
 #include "models/server_port.h"
 #include "models/server_status.h"
 #include "services/client_table.h"
-#include "services/peer_policy.h"
-#include "services/socket_keepalive.h"
+#include "services/connection_admission.h"
+#include "services/control_protocol.h"
 
+#include <QAbstractSocket>
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QHostAddress>
@@ -30,22 +31,8 @@ class CommandService;
 struct TcpServerTiming {
     std::chrono::milliseconds heartbeatInterval{1000};
     std::chrono::milliseconds restartDelay{2000};
-};
-
-// What keeps the server reachable for the real phone when something else floods or probes it.
-// Subscribed phones are never counted against the connection limits.
-struct TcpServerLimits {
-    PeerPolicy peers;
-    int maxUnsubscribed = 64;
-    int maxUnsubscribedPerAddress = 16;
-    std::chrono::milliseconds firstMessageTimeout{10'000};
-    // Fixed from the moment of connecting; messages do not extend it.
-    std::chrono::milliseconds unsubscribedLifetime{60'000};
-    qint64 maxMessageBytes = 1024;
-    qint64 maxUnsentHeartbeatBytes = 64 * 1024;
-    // The system's send buffer of a subscribed connection; 0 leaves the system's choice.
-    int subscribedSendBufferBytes = 0;
-    KeepAlive keepAlive;
+    // How long accepting pauses when the system has no descriptor left for a new connection.
+    std::chrono::milliseconds acceptPause{1000};
 };
 
 // Listens for the phone app, answers the control protocol, keeps the subscribed phones and their
@@ -82,11 +69,16 @@ public:
     // Accepted connections that are still open, subscribed or not.
     qsizetype connectionCount() const { return _connections.size(); }
     bool isHeartbeatRunning() const { return _heartbeatTimer.isActive(); }
+    bool isAcceptPaused() const { return _acceptPaused; }
+    // The listening socket's backlog: the system's maximum.
+    int listenBacklog() const;
 
     // What the sockets' own events run: accepting a connection from a peer, and one read of it.
     // Reachable so that a fuzzer can drive the message handling without a network.
     void _acceptConnection(QTcpSocket* socket, const QHostAddress& peer);
     void _handleRead(QTcpSocket* socket, const QByteArray& bytes);
+    // What a failed accept runs; the system reports it with `error`.
+    void _onAcceptError(QAbstractSocket::SocketError error);
 
 Q_SIGNALS:
     void statusStream(quelmar::ServerStatus status);
@@ -108,20 +100,20 @@ private:
     };
 
     void _handleConnection(QTcpSocket* socket);
-    bool _admit(QTcpSocket* socket, const QString& address);
     void _leaveUnsubscribed(Connection& connection);
     void _handleData(QTcpSocket* socket);
     // `message` is one read, decoded and trimmed, not empty.
     void _handleMessage(QTcpSocket* socket, const QString& message, const QString& address);
-    void _handleOldProtocol(QTcpSocket* socket, const QString& message, const QString& address);
-    void _handleNewProtocol(QTcpSocket* socket, const QString& message, const QString& address);
-    void _processCommand(QTcpSocket* socket, const QString& command, const QString& address);
+    void _startPowerCommand(PowerAction action);
     void _connectionEnded(QTcpSocket* socket);
+    void _acceptFailed();
 
-    bool _safeWrite(QTcpSocket* socket, const QString& text);
+    bool _safeWrite(QTcpSocket* socket, const QByteArray& bytes);
     void _safeClose(QTcpSocket* socket);
     void _addClient(QTcpSocket* socket, const QString& address, const QString& version);
     void _removeClient(QTcpSocket* socket);
+    // For a peer that no longer reads: a graceful close would wait for it for ever.
+    void _dropClient(QTcpSocket* socket);
     void _addLog(const QString& message);
     void _setStatus(ServerStatus status);
 
@@ -135,6 +127,7 @@ private:
     CommandService& _commands;
     Timing _timing;
     TcpServerLimits _limits;
+    ConnectionAdmission _admission{_limits};
     std::unique_ptr<QTcpServer> _listener;
     ServerStatus _status = ServerStatus::stopped;
     int _port = defaultPort;
@@ -143,8 +136,7 @@ private:
     bool _autoRestart = false;
     // Every open accepted connection, subscribed or not.
     QHash<QTcpSocket*, Connection> _connections;
-    int _unsubscribedCount = 0;
-    QHash<QString, int> _unsubscribedByAddress;
+    bool _acceptPaused = false;
 };
 
 } // namespace quelmar

@@ -267,10 +267,82 @@ TEST_F(StalledReader, APhoneThatStopsReadingIsRemoved) {
     PhoneClient& reader = subscribedPhone();
 
     EXPECT_TRUE(QTest::qWaitFor([this] { return server.clients().size() == 1; }, 60000));
+    // Cut off at once: its socket is gone while the peer still holds its end open.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.connectionCount() == 1; }, 3000));
     ::close(fd);
     QTest::qWait(50);
     EXPECT_EQ(serverLog.filter("Device disconnected"), QStringList{"[-] Device disconnected: 127.0.0.1"});
     EXPECT_FALSE(reader.closed());
+}
+
+class SubscriptionLimits : public ServerLimits {
+protected:
+    SubscriptionLimits()
+        : ServerLimits([] {
+            TcpServerLimits limits = quickLimits();
+            limits.maxSubscribed = 3;
+            limits.maxSubscribedPerAddress = 2;
+            return limits;
+        }()) {}
+};
+
+// A phone that reconnects always gets in, by taking the place of its own oldest subscription;
+// other addresses fill the rest up to the total, and no further.
+TEST_F(SubscriptionLimits, SubscribingIsBoundedPerAddressAndInTotal) {
+    startServer();
+    PhoneClient& first = subscribedPhone();
+    PhoneClient& second = subscribedPhone();
+    PhoneClient& third = subscribedPhone();
+    EXPECT_TRUE(first.waitForClosed());
+    EXPECT_FALSE(second.closed());
+    EXPECT_FALSE(third.closed());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.clients().size() == 2; }, 2000));
+
+    PhoneClient& other = subscribedPhone(crowdAddress);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.clients().size() == 3; }, 2000));
+    PhoneClient& beyond = connectPhone(trickleAddress);
+    beyond.send("QLMR:1:subscribe");
+    EXPECT_TRUE(beyond.waitForClosed());
+    EXPECT_TRUE(beyond.received().isEmpty());
+    QTest::qWait(50);
+    EXPECT_TRUE(serverLog.contains("[!] Too many subscribed phones; refused 127.0.0.3"));
+    EXPECT_EQ(server.clients().size(), 3);
+
+    // Still full, yet a phone reconnecting from an address that has a place takes it over.
+    PhoneClient& again = subscribedPhone(crowdAddress);
+    EXPECT_TRUE(other.waitForClosed());
+    EXPECT_FALSE(again.closed());
+    EXPECT_EQ(server.clients().size(), 3);
+}
+
+TEST_F(ServerLimits, TheListenerTakesTheSystemsLargestBacklog) {
+    startServer();
+    EXPECT_EQ(server.listenBacklog(), SOMAXCONN);
+}
+
+// Out of descriptors, accepting pauses instead of spinning on the ready listener, said once.
+TEST_F(ServerLimits, AcceptingPausesWhenTheSystemHasNoDescriptorLeft) {
+    startServer();
+    server._onAcceptError(QAbstractSocket::SocketResourceError);
+    server._onAcceptError(QAbstractSocket::SocketResourceError);
+    EXPECT_TRUE(server.isAcceptPaused());
+    QTest::qWait(50);
+    EXPECT_EQ(serverLog, QStringList{"[!] Too many open connections; pausing new ones"});
+    EXPECT_EQ(server.status(), quelmar::ServerStatus::running);
+    PhoneClient& phone = connectPhone();
+    phone.send("checkServerStatus");
+    EXPECT_TRUE(phone.waitForBytes(6, 5s)) << "accepting resumes";
+    EXPECT_FALSE(server.isAcceptPaused());
+}
+
+TEST_F(ServerLimits, APowerReplyIsHandedToTheSystemBeforeTheCommandStarts) {
+    startServer();
+    PhoneClient& phone = subscribedPhone();
+    qint64 unsent = -1;
+    runner.onStart = [&] { unsent = server.clients().begin()->socket->bytesToWrite(); };
+    phone.send("QLMR:1:shutdown");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !runner.started.empty(); }, 3000));
+    EXPECT_EQ(unsent, 0);
 }
 
 TEST(PeerPolicy, DefaultsAllowOnlyLocalNetworks) {

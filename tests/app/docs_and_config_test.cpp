@@ -64,6 +64,8 @@ TEST(DeploymentConfig, TheShippedFileLoads) {
     EXPECT_EQ(*config.allowedPeers, PeerPolicy::defaultEntries());
     EXPECT_EQ(config.maxUnsubscribedConnections, 64);
     EXPECT_EQ(config.maxUnsubscribedPerAddress, 16);
+    EXPECT_EQ(config.maxSubscribedConnections, 64);
+    EXPECT_EQ(config.maxSubscribedPerAddress, 4);
     // The shipped placeholders pass the cloud layer's checks: a normal start logs no cloud error.
     EXPECT_NO_THROW(bedrock::CloudApp::initializeDefault(config.cloud));
     bedrock::CloudApp::resetForTests();

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <vector>
 
 namespace testsupport {
@@ -21,6 +23,9 @@ public:
     QCoro::Task<quelmar::DetachedStart> startDetached(const QString& program,
                                                       const QStringList& arguments) override {
         started.push_back({program, arguments});
+        if (onStart) {
+            onStart();
+        }
         if (!failure.isEmpty()) {
             co_return quelmar::DetachedStart{false, failure};
         }
@@ -38,6 +43,8 @@ public:
     }
 
     std::vector<StartedProgram> started;
+    // Runs at the moment a program would start.
+    std::function<void()> onStart;
     QString failure;
     std::vector<StartedProgram> ran;
     // Answers for run(), in order; when empty the program "cannot be started".

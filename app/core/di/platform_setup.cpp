@@ -51,6 +51,10 @@ PlatformServices makePlatformServices(const CommandLine& options, std::shared_pt
         deployment.maxUnsubscribedConnections.value_or(platform.serverLimits.maxUnsubscribed);
     platform.serverLimits.maxUnsubscribedPerAddress =
         deployment.maxUnsubscribedPerAddress.value_or(platform.serverLimits.maxUnsubscribedPerAddress);
+    platform.serverLimits.maxSubscribed =
+        deployment.maxSubscribedConnections.value_or(platform.serverLimits.maxSubscribed);
+    platform.serverLimits.maxSubscribedPerAddress =
+        deployment.maxSubscribedPerAddress.value_or(platform.serverLimits.maxSubscribedPerAddress);
     return platform;
 }
 
