@@ -1,5 +1,9 @@
 # Warnings for the project's own targets only; Qt and QCoro headers come in as system includes.
 function(quelmar_warnings target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 /WX /permissive- /utf-8)
+        return()
+    endif()
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Werror -Wold-style-cast -Wnon-virtual-dtor
         # GCC 12 flags designated initializers that leave defaulted members out.

@@ -10,10 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
-#include "platform/unix_signal_watcher.h"
-#include <csignal>
-#endif
+#include "platform/stop_request_watcher.h"
 
 namespace {
 
@@ -30,8 +27,9 @@ QCoro::Task<> run(quelmar::HeadlessApp& headless, QStringList arguments) {
     }
 }
 
-QCoro::Task<> stopThenQuit(quelmar::HeadlessApp& headless) {
+QCoro::Task<> stopThenQuit(quelmar::HeadlessApp& headless, quelmar::StopRequestWatcher& watcher) {
     co_await headless.stop();
+    watcher.acknowledge();
     exitSoon(0);
 }
 
@@ -46,17 +44,14 @@ int runHeadless(int argc, char* argv[]) {
     options->headless = true;
 
     quelmar::HeadlessApp headless(*options);
+    quelmar::StopRequestWatcher stopRequests;
     bool stopping = false;
-    const auto stopAndQuit = [&] {
+    QObject::connect(&stopRequests, &quelmar::StopRequestWatcher::stopRequested, &app, [&] {
         if (!stopping) {
             stopping = true;
-            bedrock::spawn(stopThenQuit(headless));
+            bedrock::spawn(stopThenQuit(headless, stopRequests));
         }
-    };
-#ifdef Q_OS_UNIX
-    quelmar::UnixSignalWatcher signalWatcher({SIGINT, SIGTERM});
-    QObject::connect(&signalWatcher, &quelmar::UnixSignalWatcher::signalled, &app, stopAndQuit);
-#endif
+    });
     bedrock::spawn(run(headless, QCoreApplication::arguments().mid(1)));
     return QCoreApplication::exec();
 }
@@ -73,6 +68,7 @@ bool wantsHeadless(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    quelmar::attachConsole();
     // Qt's own event dispatcher registers a socket in constant time; the GLib one walks a list for
     // every change, which made a pass over thousands of subscribed phones take most of a second.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {

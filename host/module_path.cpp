@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
+#include <iterator>
+
 #include <windows.h>
 #endif
 
@@ -13,8 +15,8 @@ namespace {
 QString executableDir() {
 #ifdef Q_OS_WIN
     wchar_t buffer[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
-    return QFileInfo(QString::fromWCharArray(buffer, int(length))).absolutePath();
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+    return QFileInfo(QString::fromWCharArray(buffer, static_cast<int>(length))).absolutePath();
 #else
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 #endif

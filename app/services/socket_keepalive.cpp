@@ -3,8 +3,10 @@
 #include <QTcpSocket>
 
 #ifdef Q_OS_WIN
-#include <mstcpip.h>
+// winsock2.h must come first; the blank line keeps clang-format from sorting mstcpip.h above it.
 #include <winsock2.h>
+
+#include <mstcpip.h>
 #else
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -20,8 +22,11 @@ void enableKeepAlive(QTcpSocket& socket, const KeepAlive& settings) {
         return;
     }
 #ifdef Q_OS_WIN
-    tcp_keepalive values{1, static_cast<ULONG>(std::chrono::milliseconds(settings.idle).count()),
-                         static_cast<ULONG>(std::chrono::milliseconds(settings.interval).count())};
+    // Windows counts no probes: it sends ten, the system's fixed number.
+    tcp_keepalive values{};
+    values.onoff = 1;
+    values.keepalivetime = static_cast<ULONG>(std::chrono::milliseconds(settings.idle).count());
+    values.keepaliveinterval = static_cast<ULONG>(std::chrono::milliseconds(settings.interval).count());
     DWORD returned = 0;
     WSAIoctl(static_cast<SOCKET>(descriptor), SIO_KEEPALIVE_VALS, &values, sizeof(values), nullptr, 0,
              &returned, nullptr, nullptr);

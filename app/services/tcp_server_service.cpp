@@ -10,9 +10,7 @@
 
 #include <exception>
 
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#else
+#ifndef Q_OS_WIN
 #include <sys/socket.h>
 #endif
 
@@ -20,6 +18,12 @@ namespace quelmar {
 
 namespace {
 const QString tag = QStringLiteral("TcpServerService");
+#ifdef Q_OS_WIN
+// Winsock's SOMAXCONN: "as many as is reasonable", without pulling winsock2.h in after Qt.
+constexpr int systemMaxBacklog = 0x7fffffff;
+#else
+constexpr int systemMaxBacklog = SOMAXCONN;
+#endif
 const QString heartbeat = QStringLiteral("QLMR:heartbeat\n");
 } // namespace
 
@@ -68,7 +72,7 @@ QCoro::Task<bool> TcpServerService::startServer() {
 
     auto listener = std::make_unique<QTcpServer>();
     // Qt's default backlog of 50 drops phones under a burst; the system caps SOMAXCONN as it allows.
-    listener->setListenBacklogSize(SOMAXCONN);
+    listener->setListenBacklogSize(systemMaxBacklog);
     QString failure;
     if (!ServerPort::isValid(_port)) {
         failure = QStringLiteral("Port %1 is out of range (1-65535)").arg(_port);

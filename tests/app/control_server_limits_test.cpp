@@ -1,8 +1,10 @@
 #include "server_fixture.h"
 
+#ifdef Q_OS_UNIX
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 using namespace testsupport;
 using quelmar::PeerPolicy;
@@ -236,6 +238,8 @@ TEST_F(NarrowPolicy, PeersOutsideThePolicyAreRefused) {
     EXPECT_EQ(serverLog, QStringList{"[!] Refused connection from 127.0.0.1 (not a local network address)"});
 }
 
+// A raw socket with a receive buffer that is never read: POSIX only.
+#ifdef Q_OS_UNIX
 class StalledReader : public ServerLimits {
 protected:
     StalledReader()
@@ -274,6 +278,7 @@ TEST_F(StalledReader, APhoneThatStopsReadingIsRemoved) {
     EXPECT_EQ(serverLog.filter("Device disconnected"), QStringList{"[-] Device disconnected: 127.0.0.1"});
     EXPECT_FALSE(reader.closed());
 }
+#endif
 
 class SubscriptionLimits : public ServerLimits {
 protected:
@@ -317,7 +322,11 @@ TEST_F(SubscriptionLimits, SubscribingIsBoundedPerAddressAndInTotal) {
 
 TEST_F(ServerLimits, TheListenerTakesTheSystemsLargestBacklog) {
     startServer();
+#ifdef Q_OS_WIN
+    EXPECT_EQ(server.listenBacklog(), 0x7fffffff);
+#else
     EXPECT_EQ(server.listenBacklog(), SOMAXCONN);
+#endif
 }
 
 // Out of descriptors, accepting pauses instead of spinning on the ready listener, said once.

@@ -10,6 +10,9 @@
 
 #include <csignal>
 
+// The desktop end to end runs on an X desktop: Linux and other POSIX systems.
+#ifdef Q_OS_UNIX
+
 using namespace testsupport;
 
 namespace {
@@ -223,3 +226,5 @@ TEST_F(DesktopProgram, ABrokenDeploymentShowsTheFallbackWhoseQuitEndsWithOne) {
 }
 
 } // namespace
+
+#endif

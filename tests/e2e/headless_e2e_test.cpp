@@ -8,7 +8,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
+#endif
 
 using namespace testsupport;
 
@@ -50,14 +52,18 @@ protected:
             << out.toStdString() << err.toStdString();
     }
 
+#ifdef Q_OS_UNIX
     // Never kill(0, ...): that would signal the whole process group, the test runner too.
     void signal(int number) {
         const auto pid = static_cast<pid_t>(program.processId());
         ASSERT_GT(pid, 0) << "the program is not running";
         ::kill(pid, number);
     }
+#endif
 
-    QString settingsPath() const { return home.filePath("config/quelmar_desktop/settings.json"); }
+    QString settingsPath() const {
+        return home.filePath("config/quelmar_desktop/settings.json");
+    }
 
     void writeSettings(const QByteArray& content) {
         QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
@@ -103,6 +109,7 @@ TEST_F(HeadlessProgram, AnswersAPhoneAndStopsCleanlyOnSigterm) {
         << err.toStdString();
     EXPECT_FALSE(phone.closed());
 
+#ifdef Q_OS_UNIX
     signal(SIGTERM);
     ASSERT_TRUE(program.waitForFinished(10000));
     out += program.readAllStandardOutput();
@@ -111,6 +118,7 @@ TEST_F(HeadlessProgram, AnswersAPhoneAndStopsCleanlyOnSigterm) {
     EXPECT_TRUE(out.contains("Stopping server...\n"));
     EXPECT_TRUE(out.contains("Server stopped\n"));
     EXPECT_TRUE(phone.waitForClosed());
+#endif
 
     // The start-up lines, what the phone needs, then server lines that read "HH:MM:SS message".
     const QList<QByteArray> lines = out.split('\n');
@@ -135,6 +143,7 @@ TEST_F(HeadlessProgram, AnswersAPhoneAndStopsCleanlyOnSigterm) {
         << "the shipped cloud options are well-formed";
 }
 
+#ifdef Q_OS_UNIX
 TEST_F(HeadlessProgram, SigintAlsoStopsWithExitCodeZero) {
     start();
     signal(SIGINT);
@@ -142,6 +151,7 @@ TEST_F(HeadlessProgram, SigintAlsoStopsWithExitCodeZero) {
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(out.contains("Server stopped") || program.readAllStandardOutput().contains("Server stopped"));
 }
+#endif
 
 TEST_F(HeadlessProgram, UsesTheStoredPortAndShowsWhatThePhoneNeeds) {
     writeSettings(QStringLiteral("{\"server_port\": %1}").arg(port).toUtf8());

@@ -24,10 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifdef Q_OS_UNIX
-#include "platform/unix_signal_watcher.h"
-#include <csignal>
-#endif
+#include "platform/stop_request_watcher.h"
 
 namespace quelmar {
 
@@ -79,11 +76,12 @@ QCoro::Task<> start(DesktopRun& run, std::shared_ptr<TrayFacility> tray) {
 }
 
 // A log-out ends the program like its exit item, without asking: server stopped, tray icon gone.
-QCoro::Task<> end(DesktopRun& run) {
+QCoro::Task<> end(DesktopRun& run, StopRequestWatcher& watcher) {
     co_await run.core->stop();
     if (run.root) {
         co_await run.core->locator().get<TrayService>().dispose();
     }
+    watcher.acknowledge();
     exitSoon(0);
 }
 
@@ -130,16 +128,13 @@ extern "C" Q_DECL_EXPORT int quelmar_desktop_main(int argc, char** argv) {
             run.root->trayWrapper()._showWindow();
         }
     });
-    const auto endOnce = [&run] {
+    StopRequestWatcher stopRequests;
+    QObject::connect(&stopRequests, &StopRequestWatcher::stopRequested, &app, [&run, &stopRequests] {
         if (!run.ending) {
             run.ending = true;
-            bedrock::spawn(end(run));
+            bedrock::spawn(end(run, stopRequests));
         }
-    };
-#ifdef Q_OS_UNIX
-    UnixSignalWatcher signalWatcher({SIGINT, SIGTERM});
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::signalled, &app, endOnce);
-#endif
+    });
     bedrock::spawn(start(run, trayFacility(run.window)));
     const int code = QApplication::exec();
     run.root.reset();

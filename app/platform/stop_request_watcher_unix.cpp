@@ -1,4 +1,4 @@
-#include "platform/unix_signal_watcher.h"
+#include "platform/stop_request_watcher.h"
 
 #include <QSocketNotifier>
 
@@ -17,7 +17,7 @@ void onSignal(int signalNumber) {
 }
 } // namespace
 
-UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> signalNumbers, QObject* parent)
+StopRequestWatcher::StopRequestWatcher(QObject* parent)
     : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0) {
         return;
@@ -26,19 +26,23 @@ UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> signalNumbers, Q
     connect(_notifier, &QSocketNotifier::activated, this, [this] {
         unsigned char byte = 0;
         if (::read(pipeEnds[1], &byte, 1) == 1) {
-            Q_EMIT signalled(byte);
+            Q_EMIT stopRequested();
         }
     });
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signalNumber : signalNumbers) {
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
         ::sigaction(signalNumber, &action, nullptr);
     }
 }
 
-UnixSignalWatcher::~UnixSignalWatcher() {
+void StopRequestWatcher::acknowledge() {}
+
+void attachConsole() {}
+
+StopRequestWatcher::~StopRequestWatcher() {
     delete _notifier;
     for (int& end : pipeEnds) {
         if (end >= 0) {
