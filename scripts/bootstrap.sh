@@ -8,6 +8,10 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qcoro-qt
 if [[ "${QUELMAR_WITH_FUZZERS:-0}" == 1 ]]; then
     packages+=(clang libclang-rt-14-dev)
 fi
+# What builds and checks the Debian package.
+if [[ "${QUELMAR_WITH_PACKAGING:-0}" == 1 ]]; then
+    packages+=(dpkg-dev file desktop-file-utils appstream lintian)
+fi
 # A private X desktop with a window manager and a tray, and hands and eyes to test on it.
 if [[ "${QUELMAR_WITH_DESKTOP_TESTS:-0}" == 1 ]]; then
     packages+=(xvfb xauth x11-utils openbox trayer xdotool wmctrl imagemagick)

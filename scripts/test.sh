@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-QUELMAR_WITH_FUZZERS=1 QUELMAR_WITH_DESKTOP_TESTS=1 bash scripts/bootstrap.sh
+QUELMAR_WITH_FUZZERS=1 QUELMAR_WITH_DESKTOP_TESTS=1 QUELMAR_WITH_PACKAGING=1 bash scripts/bootstrap.sh
 jobs=$(nproc)
 fuzz_seconds=${QUELMAR_FUZZ_SECONDS:-30}
 
@@ -37,3 +37,7 @@ done
 bash scripts/desktop-session.sh bash -c '(cd build/asan && ctest --output-on-failure -j 4) &&
     (cd build/debug && ctest --output-on-failure -j 4)'
 echo "Screenshots for review: build/debug/screenshots/"
+
+# The Debian package: built, validated, and (as root) installed, tried and removed.
+bash scripts/package.sh
+bash scripts/package-check.sh

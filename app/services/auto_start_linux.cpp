@@ -8,7 +8,10 @@
 namespace quelmar {
 
 namespace {
-const QString entryName = QStringLiteral("quelmar_desktop.desktop");
+// Named by the application id, like the desktop entry, icons and metainfo the package installs.
+const QString entryName = QStringLiteral("app.quelmar.QuelmarDesktop.desktop");
+// What versions before the application id wrote.
+const QString oldEntryName = QStringLiteral("quelmar_desktop.desktop");
 
 // Undoes the string escapes of a desktop entry value (\s \n \t \r \\).
 QString unescapeValue(const QString& value) {
@@ -60,21 +63,44 @@ public:
         , _autostartDir(std::move(autostartDir)) {}
 
     QCoro::Task<bool> isRegistered() override {
+        migrateOldEntry();
         const Entry entry = readEntry();
         co_return entry.exists && !entry.disabled && entry.runsThisProgram;
     }
 
     QCoro::Task<bool> registerAutoStart() override {
+        migrateOldEntry();
         // The user turned it off in the desktop's settings: that choice stands, as on Windows.
         if (readEntry().disabled) {
             co_return false;
         }
+        co_return writeEntry();
+    }
+
+    QCoro::Task<> cleanOldEntries() override {
+        migrateOldEntry();
+        co_return;
+    }
+
+private:
+    // The entry of an earlier version takes the new name, the user's "off" with it.
+    void migrateOldEntry() {
+        const QString old = QDir(_autostartDir).filePath(oldEntryName);
+        if (!QFile::exists(old) || QFile::exists(entryPath()) || !QFile::rename(old, entryPath())) {
+            return;
+        }
+        if (!readEntry().disabled) {
+            writeEntry();
+        }
+    }
+
+    bool writeEntry() {
         if (!QDir().mkpath(_autostartDir)) {
-            co_return false;
+            return false;
         }
         QSaveFile file(entryPath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-            co_return false;
+            return false;
         }
         const QString content =
             QStringLiteral("[Desktop Entry]\n"
@@ -85,17 +111,12 @@ public:
                            "Exec=") +
             desktopExecArgument(_executablePath) +
             QStringLiteral(" --minimized\n"
-                           "Icon=quelmar_desktop\n"
+                           "Icon=app.quelmar.QuelmarDesktop\n"
                            "Terminal=false\n"
                            "X-GNOME-Autostart-enabled=true\n");
         file.write(content.toUtf8());
-        co_return file.commit();
+        return file.commit();
     }
-
-    // Earlier versions never registered themselves here.
-    QCoro::Task<> cleanOldEntries() override { co_return; }
-
-private:
     struct Entry {
         bool exists = false;
         bool disabled = false;

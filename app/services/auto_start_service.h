@@ -28,7 +28,8 @@ public:
 
 // The Run and StartupApproved values under HKCU, through reg.exe.
 std::unique_ptr<AutoStartBackend> makeWindowsAutoStartBackend(ProcessRunner& runner, QString executablePath);
-// An XDG autostart entry "quelmar_desktop.desktop" in `autostartDir`.
+// An XDG autostart entry "app.quelmar.QuelmarDesktop.desktop" in `autostartDir` (an earlier
+// version's "quelmar_desktop.desktop" is renamed to it).
 std::unique_ptr<AutoStartBackend> makeLinuxAutoStartBackend(QString executablePath, QString autostartDir);
 // $XDG_CONFIG_HOME/autostart, or ~/.config/autostart.
 QString defaultAutostartDir();

@@ -101,7 +101,9 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::checkForUpdates() {
     });
     QObject::connect(pending, &QNetworkReply::downloadProgress, pending,
                      [tooLong](qint64 received, qint64 total) { tooLong(std::max(received, total)); });
+    ++_checksInFlight;
     co_await pending;
+    --_checksInFlight;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200) {
         _logger.log(QStringLiteral("⚠️ Failed to check updates: %1").arg(status.toInt()), tag,

@@ -43,6 +43,8 @@ public:
     const QString& currentVersion() const { return _currentVersion; }
     // Nothing when the check failed.
     QCoro::Task<std::optional<UpdateInfo>> checkForUpdates();
+    // Whether a check waits for the web site now.
+    bool isChecking() const { return _checksInFlight > 0; }
 
 private:
     bedrock::LoggerService& _logger;
@@ -51,6 +53,7 @@ private:
     std::function<QString()> _versionSource;
     std::chrono::milliseconds _timeout;
     QString _currentVersion = QString::fromLatin1(fallbackVersion);
+    int _checksInFlight = 0;
 };
 
 } // namespace quelmar

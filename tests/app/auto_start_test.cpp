@@ -112,7 +112,7 @@ TEST_F(WindowsAutoStart, RegMissing) {
 
 class LinuxAutoStart : public ::testing::Test {
 protected:
-    QString entryPath() const { return dir.filePath("autostart/quelmar_desktop.desktop"); }
+    QString entryPath() const { return dir.filePath("autostart/app.quelmar.QuelmarDesktop.desktop"); }
     QString readEntry() const {
         QFile file(entryPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -163,6 +163,29 @@ TEST_F(LinuxAutoStart, AnEntryTheUserTurnedOffStaysOff) {
         EXPECT_FALSE(runTask(restarted.enable())) << disabling;
         EXPECT_EQ(readEntry(), turnedOff) << disabling;
         EXPECT_FALSE(restarted.isEnabled()) << disabling;
+    }
+}
+
+// An earlier version's entry takes the application id's name, keeping what the user chose.
+TEST_F(LinuxAutoStart, AnOldEntryIsRenamedAndKeepsTheUsersChoice) {
+    const QString path = "/usr/bin/quelmar_desktop";
+    const QString old = dir.filePath("autostart/quelmar_desktop.desktop");
+    for (const bool turnedOff : {false, true}) {
+        QFile::remove(entryPath());
+        QDir().mkpath(dir.filePath("autostart"));
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nExec=/usr/bin/quelmar_desktop --minimized\n");
+        if (turnedOff) {
+            file.write("Hidden=true\n");
+        }
+        file.close();
+        AutoStartService service = makeService(path);
+        runTask(service.init());
+        EXPECT_FALSE(QFile::exists(old));
+        EXPECT_EQ(service.isEnabled(), !turnedOff);
+        EXPECT_EQ(readEntry().contains("Icon=app.quelmar.QuelmarDesktop"), !turnedOff);
+        EXPECT_EQ(readEntry().contains("Hidden=true"), turnedOff);
     }
 }
 

@@ -96,7 +96,7 @@ protected:
 
     void start(QProcess& process, const QStringList& extra = {}) {
         process.setProcessEnvironment(environment());
-        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QUELMAR_DESKTOP_EXE,
                       QStringList{"--dry-run", "--verbose", "--port", QString::number(port)} + extra);
         ASSERT_TRUE(process.waitForStarted(5000));
@@ -213,7 +213,7 @@ TEST_F(DesktopProgram, ABrokenDeploymentShowsTheFallbackWhoseQuitEndsWithOne) {
     QProcessEnvironment env = environment();
     env.insert("QUELMAR_DEPLOYMENT_CONFIG", home.filePath("missing.json"));
     program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QUELMAR_DESKTOP_EXE, {"--dry-run", "--port", QString::number(port)});
     const QString window = waitForWindow();
     ASSERT_FALSE(window.isEmpty());

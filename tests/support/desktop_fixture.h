@@ -12,6 +12,7 @@
 #include "presentation/pages/server_control_page.h"
 #include "services/localization_service.h"
 #include "services/tcp_server_service.h"
+#include "services/update_service.h"
 #include "storage/preferences_store.h"
 #include "theme/app_theme.h"
 
@@ -32,6 +33,11 @@ namespace testsupport {
 class DesktopFixture : public AppFixture {
 protected:
     ~DesktopFixture() override {
+        // An update check still waiting for the web site would never finish once all is gone.
+        if (core && services().isCreated<quelmar::UpdateService>()) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [this] { return !services().get<quelmar::UpdateService>().isChecking(); }, 10000));
+        }
         root.reset();
         core.reset();
     }

@@ -118,6 +118,8 @@ extern "C" Q_DECL_EXPORT int quelmar_desktop_main(int argc, char** argv) {
     QApplication::setFont(bedrock::AppTheme::font(bedrock::TextStyle::bodyMedium));
     QApplication::setWindowIcon(QIcon(bedrock::assetPath(QStringLiteral("assets/icons/app_icon.png"))));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Ties the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.quelmar.QuelmarDesktop"));
     SystemFacts::setColourSchemeProbe(systemPrefersDark);
 
     DesktopRun run;
