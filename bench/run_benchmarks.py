@@ -48,8 +48,14 @@ class Server:
     def __init__(self, kind):
         self.port = free_port()
         self.home = tempfile.TemporaryDirectory()
-        env = dict(os.environ, XDG_CONFIG_HOME=self.home.name, HOME=self.home.name, QUELMAR_DRY_RUN="1")
+        env = dict(os.environ, XDG_CONFIG_HOME=self.home.name, HOME=self.home.name, QUELMAR_DRY_RUN="1",
+                   XDG_RUNTIME_DIR=self.home.name)
+        if kind == "desktop_hidden":
+            # The desktop program hidden in the tray with its server running, on Qt's offscreen
+            # platform: what a user's machine runs for months.
+            env["QT_QPA_PLATFORM"] = "offscreen"
         command = {"quelmar": [PROGRAM, "--headless", "--dry-run", "--port", str(self.port)],
+                   "desktop_hidden": [PROGRAM, "--minimized", "--dry-run", "--port", str(self.port)],
                    "floor": [FLOOR, str(self.port)],
                    "minimal_qt": [MINIMAL_QT, str(self.port)]}[kind]
         self.started = time.perf_counter()
@@ -170,7 +176,14 @@ def ratio(ours, reference):
     return f"{ours / reference:.2f}" if reference else ("1.00" if ours == 0 else "inf")
 
 
+SECTIONS = ("requests", "subscribers", "startup", "idle")
+
+
 def main():
+    # --only startup,idle runs a few sections of the table.
+    only = set(SECTIONS)
+    if len(sys.argv) == 3 and sys.argv[1] == "--only":
+        only = set(sys.argv[2].split(","))
     build()
     rows = []
 
@@ -178,14 +191,14 @@ def main():
         rows.append((figure, f"{ours:.{digits}f} {unit}", f"{reference:.{digits}f} {unit} ({reference_name})",
                      ratio(ours, reference), target))
 
-    for concurrency in (1, 16, 64):
+    for concurrency in (1, 16, 64) if "requests" in only else ():
         ours, floor = request_load("quelmar", concurrency), request_load("floor", concurrency)
         target = "ratio >= 0.8" if concurrency == 16 else ""
         row(f"status requests/s, {concurrency} clients", ours["rate"], floor["rate"], "epoll", target, "/s", 0)
         row(f"status p50 latency, {concurrency} clients", ours["p50_us"], floor["p50_us"], "epoll", "", "us")
         row(f"status p99 latency, {concurrency} clients", ours["p99_us"], floor["p99_us"], "epoll", "", "us")
 
-    for count in (1000, 10000):
+    for count in (1000, 10000) if "subscribers" in only else ():
         ours, floor = subscriber_load("quelmar", count), subscriber_load("floor", count)
         target = "< 20 ms" if count == 10000 else ""
         row(f"heartbeat pass CPU, {count} subscribers", ours["pass_cpu_ms"], floor["pass_cpu_ms"], "epoll",
@@ -195,15 +208,20 @@ def main():
         row(f"heartbeat jitter p50, {count}", ours["jitter_p50_ms"], floor["jitter_p50_ms"], "epoll", "", "ms", 2)
         row(f"heartbeat jitter p99, {count}", ours["jitter_p99_ms"], floor["jitter_p99_ms"], "epoll", "", "ms", 2)
 
-    ours_start, ours_rss = startup("quelmar")
-    qt_start, qt_rss = startup("minimal_qt")
-    row("start to listening", ours_start, qt_start, "minimal Qt", "", "ms")
-    row("resident memory after start", ours_rss / 1024, qt_rss / 1024, "minimal Qt", "ratio <= 1.3", "MiB")
+    if "startup" in only:
+        ours_start, ours_rss = startup("quelmar")
+        qt_start, qt_rss = startup("minimal_qt")
+        row("start to listening", ours_start, qt_start, "minimal Qt", "", "ms")
+        row("resident memory after start", ours_rss / 1024, qt_rss / 1024, "minimal Qt", "ratio <= 1.3", "MiB")
 
-    ours_wakeups, ours_cpu = idle("quelmar")
-    qt_wakeups, qt_cpu = idle("minimal_qt")
-    row("idle wake-ups, no client", ours_wakeups, qt_wakeups, "minimal Qt", "0 /s", "/s")
-    row("idle CPU, no client", ours_cpu, qt_cpu, "minimal Qt", "", "%", 3)
+    if "idle" in only:
+        ours_wakeups, ours_cpu = idle("quelmar")
+        qt_wakeups, qt_cpu = idle("minimal_qt")
+        row("idle wake-ups, no client", ours_wakeups, qt_wakeups, "minimal Qt", "0 /s", "/s")
+        row("idle CPU, no client", ours_cpu, qt_cpu, "minimal Qt", "", "%", 3)
+        hidden_wakeups, hidden_cpu = idle("desktop_hidden")
+        row("idle wake-ups, window hidden, server on", hidden_wakeups, qt_wakeups, "minimal Qt", "0 /s", "/s")
+        row("idle CPU, window hidden, server on", hidden_cpu, qt_cpu, "minimal Qt", "", "%", 3)
 
     headers = ("figure", "quelmar_desktop", "reference", "ratio", "target")
     widths = [max(len(str(cell)) for cell in column) for column in zip(headers, *rows)]

@@ -9,11 +9,32 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#ifdef Q_OS_WIN
+#include <dwmapi.h>
+#include <windows.h>
+#endif
+
 namespace quelmar {
 
 namespace {
 constexpr int themeFadeMs = 200;
+
+#ifdef Q_OS_WIN
+// DWMWA_USE_IMMERSIVE_DARK_MODE: older SDK headers do not name it.
+constexpr DWORD immersiveDarkMode = 20;
+
+void followSystemTitleBar(WId window) {
+    DWORD lightApps = 1;
+    DWORD size = sizeof(lightApps);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &lightApps, &size) != ERROR_SUCCESS) {
+        return;
+    }
+    const BOOL dark = lightApps == 0 ? TRUE : FALSE;
+    DwmSetWindowAttribute(reinterpret_cast<HWND>(window), immersiveDarkMode, &dark, sizeof(dark));
 }
+#endif
+} // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent) {
@@ -102,6 +123,22 @@ bool MainWindow::event(QEvent* event) {
         Q_EMIT focused();
     }
     return QWidget::event(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+#ifdef Q_OS_WIN
+    followSystemTitleBar(winId());
+#endif
+}
+
+bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+#ifdef Q_OS_WIN
+    if (static_cast<const MSG*>(message)->message == WM_DWMCOLORIZATIONCOLORCHANGED) {
+        followSystemTitleBar(winId());
+    }
+#endif
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
