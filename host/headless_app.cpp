@@ -1,12 +1,12 @@
 #include "headless_app.h"
 
+#include "bedrock/di/service_locator.h"
+#include "bedrock/io/print_line.h"
 #include "core/error/app_error_info.h"
-#include "di/service_locator.h"
-#include "io/print_line.h"
+#include "platform/tray_facility.h"
+#include "platform/url_opener.h"
 #include "services/network_info_service.h"
 #include "services/tcp_server_service.h"
-#include "services/tray_facility.h"
-#include "services/url_opener.h"
 
 namespace quelmar {
 

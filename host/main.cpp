@@ -1,7 +1,7 @@
 #include "headless_app.h"
 #include "module_path.h"
 
-#include "async/spawn.h"
+#include "bedrock/async/spawn.h"
 #include "core/front_end.h"
 
 #include <QCoreApplication>

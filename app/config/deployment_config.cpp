@@ -1,6 +1,6 @@
 #include "config/deployment_config.h"
 
-#include "config/assets.h"
+#include "bedrock/config/assets.h"
 
 #include <QFile>
 #include <QJsonArray>

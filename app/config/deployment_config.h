@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cloud/cloud_app.h"
+#include "bedrock/cloud/cloud_app.h"
 
 #include <QString>
 #include <QStringList>

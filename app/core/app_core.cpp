@@ -1,9 +1,9 @@
 #include "core/app_core.h"
 
-#include "async/spawn.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/services/logger_service.h"
 #include "core/di/platform_setup.h"
 #include "core/error/error_handler.h"
-#include "services/logger_service.h"
 #include "services/settings_service.h"
 #include "services/tcp_server_service.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "bedrock/di/service_locator.h"
 #include "core/bootstrap/bootstrap.h"
 #include "core/bootstrap/command_line.h"
-#include "di/service_locator.h"
 
 #include <QCoro/QCoroTask>
 

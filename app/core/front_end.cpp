@@ -1,6 +1,6 @@
 #include "core/front_end.h"
 
-#include "config/assets.h"
+#include "bedrock/config/assets.h"
 #include "core/error/error_handler.h"
 
 #include <QCoreApplication>

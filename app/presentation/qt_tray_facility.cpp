@@ -1,6 +1,6 @@
 #include "presentation/qt_tray_facility.h"
 
-#include "config/assets.h"
+#include "bedrock/config/assets.h"
 
 #include <QCursor>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "services/auto_start_service.h"
 
-#include "async/spawn.h"
-#include "services/logger_service.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/services/logger_service.h"
 
 namespace quelmar {
 

@@ -1,7 +1,7 @@
 #include "services/command_service.h"
 
-#include "services/logger_service.h"
-#include "services/process_runner.h"
+#include "bedrock/services/logger_service.h"
+#include "platform/process_runner.h"
 
 namespace quelmar {
 

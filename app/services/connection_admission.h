@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/socket_keepalive.h"
 #include "services/client_table.h"
 #include "services/peer_policy.h"
-#include "services/socket_keepalive.h"
 
 #include <QHash>
 #include <QHostAddress>

@@ -1,9 +1,9 @@
 #include "services/docs_service.h"
 
-#include "services/localization_service.h"
-#include "services/logger_service.h"
-#include "services/remote_config_service.h"
-#include "services/url_opener.h"
+#include "bedrock/services/localization_service.h"
+#include "bedrock/services/logger_service.h"
+#include "bedrock/services/remote_config_service.h"
+#include "platform/url_opener.h"
 
 namespace quelmar {
 

@@ -1,9 +1,9 @@
 #include "services/tcp_server_service.h"
 
-#include "async/spawn.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/services/logger_service.h"
 #include "services/command_service.h"
 #include "services/control_message.h"
-#include "services/logger_service.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

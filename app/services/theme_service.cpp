@@ -1,7 +1,7 @@
 #include "services/theme_service.h"
 
-#include "services/logger_service.h"
-#include "storage/preferences_store.h"
+#include "bedrock/services/logger_service.h"
+#include "bedrock/storage/preferences_store.h"
 
 namespace quelmar {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/tray_facility.h"
+#include "platform/tray_facility.h"
 
 #include <QMetaType>
 #include <QObject>

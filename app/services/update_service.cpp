@@ -1,6 +1,6 @@
 #include "services/update_service.h"
 
-#include "services/logger_service.h"
+#include "bedrock/services/logger_service.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -1,8 +1,8 @@
 #include "services/vpn_service.h"
 
-#include "async/spawn.h"
-#include "services/interface_lister.h"
-#include "services/logger_service.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/services/logger_service.h"
+#include "platform/interface_lister.h"
 
 namespace quelmar {
 

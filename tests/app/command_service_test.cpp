@@ -1,8 +1,8 @@
 #include "fakes.h"
 #include "run_task.h"
 
+#include "platform/dry_run_process_runner.h"
 #include "services/command_service.h"
-#include "services/dry_run_process_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 #include "fakes.h"
 #include "run_task.h"
 
-#include "cloud/cloud_app.h"
-#include "config/assets.h"
+#include "bedrock/cloud/cloud_app.h"
+#include "bedrock/config/assets.h"
+#include "bedrock/locales/app_locales.h"
+#include "bedrock/services/localization_service.h"
+#include "bedrock/services/remote_config_service.h"
+#include "bedrock/storage/preferences_store.h"
 #include "config/deployment_config.h"
-#include "locales/app_locales.h"
+#include "platform/url_opener.h"
 #include "services/docs_service.h"
-#include "services/localization_service.h"
 #include "services/peer_policy.h"
-#include "services/remote_config_service.h"
-#include "services/url_opener.h"
-#include "storage/preferences_store.h"
 
 #include <QFile>
 #include <QTemporaryDir>

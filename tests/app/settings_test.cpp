@@ -1,10 +1,10 @@
 #include "fakes.h"
 #include "run_task.h"
 
+#include "bedrock/storage/preferences_store.h"
 #include "bloc/settings/settings_bloc.h"
 #include "services/settings_service.h"
 #include "services/theme_service.h"
-#include "storage/preferences_store.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,16 +1,16 @@
 #include "app_fixture.h"
 
+#include "bedrock/di/configure_bedrock_dependencies.h"
+#include "bedrock/locales/app_locales.h"
+#include "bedrock/storage/preferences_store.h"
 #include "config/desktop_firebase_options_provider.h"
 #include "core/bootstrap/bootstrap.h"
 #include "core/di/configure_dependencies.h"
 #include "core/di/startup_service.h"
-#include "di/configure_bedrock_dependencies.h"
-#include "locales/app_locales.h"
 #include "services/command_service.h"
 #include "services/settings_service.h"
 #include "services/tcp_server_service.h"
 #include "services/update_service.h"
-#include "storage/preferences_store.h"
 
 #include <QFile>
 #include <QTest>

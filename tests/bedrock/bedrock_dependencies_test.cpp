@@ -1,16 +1,16 @@
 #include "fakes.h"
 #include "run_task.h"
 
-#include "channels/channel_registry.h"
-#include "cloud/cloud_app.h"
-#include "di/configure_bedrock_dependencies.h"
-#include "di/service_locator.h"
-#include "locales/app_locales.h"
-#include "services/firebase_service.h"
-#include "services/localization_service.h"
-#include "services/navigation_mode_service.h"
-#include "services/remote_config_service.h"
-#include "storage/preferences_store.h"
+#include "bedrock/channels/channel_registry.h"
+#include "bedrock/cloud/cloud_app.h"
+#include "bedrock/di/configure_bedrock_dependencies.h"
+#include "bedrock/di/service_locator.h"
+#include "bedrock/locales/app_locales.h"
+#include "bedrock/services/firebase_service.h"
+#include "bedrock/services/localization_service.h"
+#include "bedrock/services/navigation_mode_service.h"
+#include "bedrock/services/remote_config_service.h"
+#include "bedrock/storage/preferences_store.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

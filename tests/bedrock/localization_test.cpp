@@ -1,10 +1,10 @@
 #include "fakes.h"
 #include "run_task.h"
 
-#include "config/assets.h"
-#include "locales/app_locales.h"
-#include "services/localization_service.h"
-#include "storage/preferences_store.h"
+#include "bedrock/config/assets.h"
+#include "bedrock/locales/app_locales.h"
+#include "bedrock/services/localization_service.h"
+#include "bedrock/storage/preferences_store.h"
 #include <QJsonObject>
 
 #include <QDir>

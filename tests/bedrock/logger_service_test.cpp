@@ -1,7 +1,7 @@
 #include "fakes.h"
 #include "run_task.h"
 
-#include "services/logger_service.h"
+#include "bedrock/services/logger_service.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

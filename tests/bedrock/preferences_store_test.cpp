@@ -1,7 +1,7 @@
 #include "fakes.h"
 #include "run_task.h"
 
-#include "storage/preferences_store.h"
+#include "bedrock/storage/preferences_store.h"
 
 #include <QFile>
 #include <QTemporaryDir>

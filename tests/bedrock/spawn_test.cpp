@@ -1,4 +1,4 @@
-#include "async/spawn.h"
+#include "bedrock/async/spawn.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTest>

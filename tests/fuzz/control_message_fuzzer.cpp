@@ -1,9 +1,9 @@
 // Feeds sequences of reads on up to three connections through the control server's message
 // handling, with power commands only logged. Input: repeated [connection byte][length byte][bytes].
+#include "bedrock/services/logger_service.h"
+#include "platform/dry_run_process_runner.h"
 #include "services/command_service.h"
 #include "services/control_message.h"
-#include "services/dry_run_process_runner.h"
-#include "services/logger_service.h"
 #include "services/tcp_server_service.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // must survive a write and a reload.
 #include "run_task.h"
 
-#include "storage/preferences_store.h"
+#include "bedrock/storage/preferences_store.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "desktop_fixture.h"
 
+#include "bedrock/widgets/qlm_text_button.h"
 #include "presentation/widgets/dialogs/dialogs.h"
 #include "presentation/widgets/error_screens.h"
 #include "presentation/widgets/header/app_header.h"
@@ -7,7 +8,6 @@
 #include "presentation/widgets/header/settings_popup.h"
 #include "services/settings_service.h"
 #include "services/theme_service.h"
-#include "widgets/qlm_text_button.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

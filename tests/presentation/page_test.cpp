@@ -1,6 +1,7 @@
 #include "desktop_fixture.h"
 
-#include "locales/json_translator.h"
+#include "bedrock/locales/json_translator.h"
+#include "bedrock/widgets/qlm_button.h"
 #include "presentation/widgets/logs/logs_drawer.h"
 #include "presentation/widgets/main_card/info_row.h"
 #include "presentation/widgets/main_card/main_card_section.h"
@@ -10,7 +11,6 @@
 #include "presentation/widgets/vpn/vpn_info_card.h"
 #include "services/settings_service.h"
 #include "services/theme_service.h"
-#include "widgets/qlm_button.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,9 +5,9 @@
 #include "loopback.h"
 #include "run_task.h"
 
+#include "bedrock/di/service_locator.h"
 #include "core/bootstrap/window_manager.h"
 #include "core/di/platform_services.h"
-#include "di/service_locator.h"
 
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>

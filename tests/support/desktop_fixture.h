@@ -2,19 +2,19 @@
 
 #include "app_fixture.h"
 
+#include "bedrock/locales/app_locales.h"
+#include "bedrock/services/localization_service.h"
+#include "bedrock/storage/preferences_store.h"
+#include "bedrock/theme/app_theme.h"
 #include "bloc/server/blocs_wrapper.h"
 #include "bloc/server/server_bloc.h"
 #include "bloc/settings/settings_bloc.h"
 #include "core/app_core.h"
-#include "locales/app_locales.h"
 #include "presentation/app/main_window.h"
 #include "presentation/app/quelmar_desktop.h"
 #include "presentation/pages/server_control_page.h"
-#include "services/localization_service.h"
 #include "services/tcp_server_service.h"
 #include "services/update_service.h"
-#include "storage/preferences_store.h"
-#include "theme/app_theme.h"
 
 #include <QAbstractButton>
 #include <QDir>

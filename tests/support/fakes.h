@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/logger_service.h"
-#include "services/process_runner.h"
+#include "bedrock/services/logger_service.h"
+#include "platform/process_runner.h"
 
 #include <QStringList>
 
@@ -71,11 +71,11 @@ public:
 
 } // namespace testsupport
 
-#include "services/interface_lister.h"
+#include "platform/interface_lister.h"
 #include "services/network_backend.h"
 
-#include "services/tray_facility.h"
-#include "services/url_opener.h"
+#include "platform/tray_facility.h"
+#include "platform/url_opener.h"
 
 #include <QHash>
 

@@ -1,5 +1,5 @@
-#include "config/assets.h"
-#include "theme/app_theme.h"
+#include "bedrock/config/assets.h"
+#include "bedrock/theme/app_theme.h"
 
 #include <QApplication>
 #include <QStyleFactory>

@@ -1,4 +1,4 @@
-#include "config/assets.h"
+#include "bedrock/config/assets.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

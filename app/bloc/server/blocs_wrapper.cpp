@@ -1,8 +1,8 @@
 #include "bloc/server/blocs_wrapper.h"
 
+#include "bedrock/di/service_locator.h"
 #include "bloc/server/server_bloc.h"
 #include "bloc/settings/settings_bloc.h"
-#include "di/service_locator.h"
 #include "services/auto_start_service.h"
 #include "services/network_info_service.h"
 #include "services/settings_service.h"

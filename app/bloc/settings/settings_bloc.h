@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bloc/bloc.h"
+#include "bedrock/bloc/bloc.h"
 #include "bloc/settings/settings_state.h"
 
 namespace quelmar {

@@ -1,19 +1,19 @@
 #include "core/bootstrap/bootstrap.h"
 
-#include "async/spawn.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/di/configure_bedrock_dependencies.h"
+#include "bedrock/di/service_locator.h"
+#include "bedrock/io/print_line.h"
+#include "bedrock/locales/app_locales.h"
 #include "config/desktop_firebase_options_provider.h"
 #include "core/bootstrap/window_manager.h"
 #include "core/di/configure_dependencies.h"
 #include "core/di/startup_service.h"
-#include "di/configure_bedrock_dependencies.h"
-#include "di/service_locator.h"
-#include "io/print_line.h"
-#include "locales/app_locales.h"
+#include "platform/windows_args.h"
 #include "services/auto_start_service.h"
 #include "services/settings_service.h"
 #include "services/tcp_server_service.h"
 #include "services/tray_service.h"
-#include "utils/windows_args.h"
 
 #include <QCoreApplication>
 

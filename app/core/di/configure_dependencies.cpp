@@ -1,21 +1,21 @@
 #include "core/di/configure_dependencies.h"
 
-#include "di/service_locator.h"
+#include "bedrock/di/service_locator.h"
+#include "bedrock/services/localization_service.h"
+#include "bedrock/services/logger_service.h"
+#include "bedrock/services/remote_config_service.h"
+#include "bedrock/storage/preferences_store.h"
+#include "platform/dry_run_process_runner.h"
 #include "services/auto_start_service.h"
 #include "services/command_service.h"
 #include "services/docs_service.h"
-#include "services/dry_run_process_runner.h"
-#include "services/localization_service.h"
-#include "services/logger_service.h"
 #include "services/network_backend.h"
 #include "services/network_info_service.h"
-#include "services/remote_config_service.h"
 #include "services/settings_service.h"
 #include "services/theme_service.h"
 #include "services/tray_service.h"
 #include "services/update_service.h"
 #include "services/vpn_service.h"
-#include "storage/preferences_store.h"
 
 namespace quelmar {
 

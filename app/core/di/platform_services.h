@@ -1,8 +1,8 @@
 #pragma once
 
+#include "bedrock/services/logger_service.h"
 #include "config/deployment_config.h"
 #include "services/auto_start_service.h"
-#include "services/logger_service.h"
 #include "services/tcp_server_service.h"
 
 #include <QString>

@@ -1,16 +1,16 @@
 #include "core/di/platform_setup.h"
 
+#include "platform/interface_lister.h"
+#include "platform/process_runner.h"
+#include "platform/tray_facility.h"
+#include "platform/url_opener.h"
 #include "services/auto_start_service.h"
-#include "services/interface_lister.h"
 #include "services/network_backend.h"
-#include "services/process_runner.h"
-#include "services/tray_facility.h"
-#include "services/url_opener.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 
-#include "io/print_line.h"
+#include "bedrock/io/print_line.h"
 
 namespace quelmar {
 

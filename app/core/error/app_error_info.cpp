@@ -1,6 +1,6 @@
 #include "core/error/app_error_info.h"
 
-#include "services/platform_name.h"
+#include "bedrock/services/platform_name.h"
 #include "services/update_service.h"
 
 #include <QLocale>

@@ -1,9 +1,9 @@
 #include "core/error/error_handler.h"
 
-#include "async/spawn.h"
-#include "services/logger_service.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/services/logger_service.h"
 
-#include "io/print_line.h"
+#include "bedrock/io/print_line.h"
 
 namespace quelmar {
 

@@ -1,5 +1,6 @@
-#include "async/spawn.h"
-#include "config/assets.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/config/assets.h"
+#include "bedrock/theme/app_theme.h"
 #include "config/deployment_config.h"
 #include "core/app_core.h"
 #include "core/error/app_error_info.h"
@@ -13,7 +14,6 @@
 #include "presentation/widgets/error_screens.h"
 #include "services/tcp_server_service.h"
 #include "services/tray_service.h"
-#include "theme/app_theme.h"
 
 #include <QApplication>
 #include <QIcon>

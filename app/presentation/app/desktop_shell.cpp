@@ -1,17 +1,17 @@
 #include "presentation/app/desktop_shell.h"
 
-#include "async/spawn.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/locales/json_translator.h"
+#include "bedrock/services/localization_service.h"
+#include "bedrock/theme/app_theme.h"
 #include "bloc/server/server_bloc.h"
 #include "bloc/settings/settings_bloc.h"
-#include "locales/json_translator.h"
 #include "presentation/app/main_window.h"
 #include "presentation/widgets/dialogs/dialogs.h"
-#include "services/localization_service.h"
 #include "services/network_info_service.h"
 #include "services/settings_service.h"
 #include "services/tcp_server_service.h"
 #include "services/update_service.h"
-#include "theme/app_theme.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,8 +19,9 @@
 
 namespace quelmar {
 
-DesktopApp::DesktopApp(MainWindow& window, ServerBloc& serverBloc, SettingsBloc& settingsBloc, TrayService& tray,
-                       NetworkInfoService& network, std::function<bool()> systemPrefersDark, QObject* parent)
+DesktopApp::DesktopApp(MainWindow& window, ServerBloc& serverBloc, SettingsBloc& settingsBloc,
+                       TrayService& tray, NetworkInfoService& network,
+                       std::function<bool()> systemPrefersDark, QObject* parent)
     : QObject(parent)
     , _window(window)
     , _serverBloc(serverBloc)
@@ -78,9 +79,10 @@ bool DesktopApp::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-TrayWrapper::TrayWrapper(MainWindow& window, ServerBloc& serverBloc, TrayService& tray, TcpServerService& server,
-                         NetworkInfoService& network, bedrock::LocalizationService& localization,
-                         std::function<void(int)> exitProcess, QObject* parent)
+TrayWrapper::TrayWrapper(MainWindow& window, ServerBloc& serverBloc, TrayService& tray,
+                         TcpServerService& server, NetworkInfoService& network,
+                         bedrock::LocalizationService& localization, std::function<void(int)> exitProcess,
+                         QObject* parent)
     : QObject(parent)
     , _window(window)
     , _serverBloc(serverBloc)
@@ -90,7 +92,8 @@ TrayWrapper::TrayWrapper(MainWindow& window, ServerBloc& serverBloc, TrayService
     , _localization(localization)
     , _exitProcess(std::move(exitProcess)) {
     connect(&tray, &TrayService::actionStream, this, &TrayWrapper::_onTrayAction, Qt::QueuedConnection);
-    connect(&localization, &bedrock::LocalizationService::localeChanged, this, &TrayWrapper::_updateTrayLabels);
+    connect(&localization, &bedrock::LocalizationService::localeChanged, this,
+            &TrayWrapper::_updateTrayLabels);
     _updateTrayLabels();
 }
 

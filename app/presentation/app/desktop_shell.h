@@ -33,7 +33,8 @@ class DesktopApp : public QObject {
     Q_OBJECT
 public:
     DesktopApp(MainWindow& window, ServerBloc& serverBloc, SettingsBloc& settingsBloc, TrayService& tray,
-               NetworkInfoService& network, std::function<bool()> systemPrefersDark, QObject* parent = nullptr);
+               NetworkInfoService& network, std::function<bool()> systemPrefersDark,
+               QObject* parent = nullptr);
     ~DesktopApp() override;
 
     // The theme the window shows for a mode; system follows the desktop.

@@ -1,6 +1,6 @@
 #include "presentation/app/main_window.h"
 
-#include "theme/app_theme.h"
+#include "bedrock/theme/app_theme.h"
 
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,5 +1,6 @@
 #include "presentation/app/quelmar_desktop.h"
 
+#include "bedrock/services/localization_service.h"
 #include "bloc/server/blocs_wrapper.h"
 #include "bloc/server/server_bloc.h"
 #include "bloc/settings/settings_bloc.h"
@@ -10,7 +11,6 @@
 #include "presentation/pages/server_control_page.h"
 #include "presentation/widgets/error_screens.h"
 #include "services/docs_service.h"
-#include "services/localization_service.h"
 #include "services/network_info_service.h"
 #include "services/settings_service.h"
 #include "services/tcp_server_service.h"

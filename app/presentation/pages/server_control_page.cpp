@@ -1,5 +1,7 @@
 #include "presentation/pages/server_control_page.h"
 
+#include "bedrock/widgets/qlm_button.h"
+#include "bedrock/widgets/qlm_separator.h"
 #include "bloc/server/server_bloc.h"
 #include "bloc/settings/settings_bloc.h"
 #include "presentation/widgets/header/app_header.h"
@@ -7,8 +9,6 @@
 #include "presentation/widgets/main_card/main_card_section.h"
 #include "presentation/widgets/sections/port_selector.h"
 #include "presentation/widgets/vpn/vpn_info_card.h"
-#include "widgets/qlm_button.h"
-#include "widgets/qlm_separator.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

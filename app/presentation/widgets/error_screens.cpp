@@ -1,9 +1,9 @@
 #include "presentation/widgets/error_screens.h"
 
+#include "bedrock/theme/app_theme.h"
+#include "bedrock/widgets/icon_label.h"
 #include "core/bootstrap/bootstrap.h"
 #include "core/error/app_error_info.h"
-#include "theme/app_theme.h"
-#include "widgets/icon_label.h"
 
 #include <QFontDatabase>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "presentation/widgets/notice.h"
 
-#include "theme/app_theme.h"
+#include "bedrock/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "presentation/widgets/dialogs/desktop_dialog.h"
 
+#include "bedrock/theme/app_theme.h"
+#include "bedrock/widgets/icon_label.h"
 #include "presentation/widgets/overlay_layer.h"
-#include "theme/app_theme.h"
-#include "widgets/icon_label.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -85,8 +85,8 @@ DesktopDialog::DesktopDialog(const QString& glyph, const QString& title, QWidget
     }
     // Side by side when they fit, else one under the other.
     const int available = dialogWidth - 2 * margin;
-    _stacked = _secondary &&
-               _primary->sizeHint().width() + 12 + _secondary->sizeHint().width() + 2 * 24 > available;
+    _stacked =
+        _secondary && _primary->sizeHint().width() + 12 + _secondary->sizeHint().width() + 2 * 24 > available;
     auto* buttons = new QBoxLayout(_stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     buttons->setSpacing(_stacked ? 8 : 12);
     buttons->addStretch();

@@ -1,10 +1,10 @@
 #include "presentation/widgets/dialogs/dialogs.h"
 
-#include "async/spawn.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/locales/json_translator.h"
+#include "bedrock/theme/app_theme.h"
 #include "core/error/app_error_info.h"
-#include "locales/json_translator.h"
-#include "services/url_opener.h"
-#include "theme/app_theme.h"
+#include "platform/url_opener.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 namespace quelmar {
-
 
 namespace {
 
@@ -46,7 +45,8 @@ CloseAppDialog::CloseAppDialog()
                     dialogText(bedrock::tr(QStringLiteral("exit.dialog_message_part1")) +
                                bedrock::tr(QStringLiteral("exit.dialog_message_bold")) +
                                bedrock::tr(QStringLiteral("exit.dialog_message_part2"))),
-                    bedrock::tr(QStringLiteral("exit.keep_opened")), bedrock::tr(QStringLiteral("exit.close_anyway"))) {
+                    bedrock::tr(QStringLiteral("exit.keep_opened")),
+                    bedrock::tr(QStringLiteral("exit.close_anyway"))) {
     connect(this, &DesktopDialog::primaryPressed, this, [this] { done(false); });
     connect(this, &DesktopDialog::secondaryPressed, this, [this] { done(true); });
 }
@@ -61,7 +61,7 @@ MigrationDialog::MigrationDialog()
 NoUpdatesDialog::NoUpdatesDialog(const QString& installedVersion)
     : DesktopDialog(QStringLiteral("check_circle"), bedrock::tr(QStringLiteral("update.noUpdates")),
                     dialogText(bedrock::tr(QStringLiteral("update.currentVersion"),
-                                  {{QStringLiteral("version"), installedVersion}}),
+                                           {{QStringLiteral("version"), installedVersion}}),
                                true),
                     bedrock::tr(QStringLiteral("update.ok"))) {
     connect(this, &DesktopDialog::primaryPressed, this, [this] { done(); });
@@ -70,7 +70,8 @@ NoUpdatesDialog::NoUpdatesDialog(const QString& installedVersion)
 UpdateDialog::UpdateDialog(const UpdateInfo& info, UrlOpener& opener, const QString& websiteBaseUrl)
     : DesktopDialog(QStringLiteral("system_update"), bedrock::tr(QStringLiteral("update.title")),
                     dialogText(info.currentVersion + QStringLiteral(" → ") + info.latestVersion, true),
-                    bedrock::tr(QStringLiteral("update.download")), bedrock::tr(QStringLiteral("update.later"))) {
+                    bedrock::tr(QStringLiteral("update.download")),
+                    bedrock::tr(QStringLiteral("update.later"))) {
     const QUrl download(websiteBaseUrl + QStringLiteral("/#download"));
     connect(this, &DesktopDialog::primaryPressed, this, [this, &opener, download] {
         bedrock::spawn(openIfPossible(opener, download));
@@ -81,24 +82,27 @@ UpdateDialog::UpdateDialog(const UpdateInfo& info, UrlOpener& opener, const QStr
 
 TranslationErrorDialog::TranslationErrorDialog(const QString& error, const QString& appLocale,
                                                const QString& supportEmail)
-    : DesktopDialog(QStringLiteral("translate"), QStringLiteral("Translation Error"), [&] {
-        auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        column->addWidget(
-            dialogText(QStringLiteral("A translation file could not be loaded. The app will display untranslated text.")));
-        column->addSpacing(16);
-        column->addWidget(reportBox(AppErrorInfo::collect(error, appLocale)));
-        column->addSpacing(8);
-        auto* contact = new QLabel(QStringLiteral("Contact the developer: ") + supportEmail);
-        contact->setProperty("tone", QStringLiteral("muted"));
-        contact->setFont(bedrock::AppTheme::font(bedrock::TextStyle::bodySmall));
-        contact->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        contact->setAlignment(Qt::AlignCenter);
-        column->addWidget(contact);
-        return content;
-    }(), QStringLiteral("OK")) {
+    : DesktopDialog(
+          QStringLiteral("translate"), QStringLiteral("Translation Error"),
+          [&] {
+              auto* content = new QWidget;
+              auto* column = new QVBoxLayout(content);
+              column->setContentsMargins(0, 0, 0, 0);
+              column->setSpacing(0);
+              column->addWidget(dialogText(QStringLiteral(
+                  "A translation file could not be loaded. The app will display untranslated text.")));
+              column->addSpacing(16);
+              column->addWidget(reportBox(AppErrorInfo::collect(error, appLocale)));
+              column->addSpacing(8);
+              auto* contact = new QLabel(QStringLiteral("Contact the developer: ") + supportEmail);
+              contact->setProperty("tone", QStringLiteral("muted"));
+              contact->setFont(bedrock::AppTheme::font(bedrock::TextStyle::bodySmall));
+              contact->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+              contact->setAlignment(Qt::AlignCenter);
+              column->addWidget(contact);
+              return content;
+          }(),
+          QStringLiteral("OK")) {
     connect(this, &DesktopDialog::primaryPressed, this, [this] { done(); });
 }
 

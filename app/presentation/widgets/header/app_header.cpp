@@ -1,12 +1,12 @@
 #include "presentation/widgets/header/app_header.h"
 
-#include "async/spawn.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/widgets/qlm_text_button.h"
 #include "bloc/settings/settings_bloc.h"
 #include "presentation/widgets/header/mobile_app_popup.h"
 #include "presentation/widgets/header/settings_popup.h"
 #include "presentation/widgets/overlay_layer.h"
 #include "services/docs_service.h"
-#include "widgets/qlm_text_button.h"
 
 #include <QHBoxLayout>
 

@@ -1,11 +1,11 @@
 #include "presentation/widgets/header/mobile_app_popup.h"
 
-#include "async/spawn.h"
-#include "locales/json_translator.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/locales/json_translator.h"
+#include "bedrock/theme/app_theme.h"
+#include "bedrock/widgets/icon_label.h"
+#include "platform/url_opener.h"
 #include "presentation/widgets/header/settings_popup.h"
-#include "services/url_opener.h"
-#include "theme/app_theme.h"
-#include "widgets/icon_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

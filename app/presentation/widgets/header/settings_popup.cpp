@@ -1,15 +1,15 @@
 #include "presentation/widgets/header/settings_popup.h"
 
-#include "async/spawn.h"
+#include "bedrock/async/spawn.h"
+#include "bedrock/locales/app_locales.h"
+#include "bedrock/locales/json_translator.h"
+#include "bedrock/services/localization_service.h"
+#include "bedrock/theme/app_theme.h"
+#include "bedrock/widgets/icon_label.h"
+#include "bedrock/widgets/spinner.h"
 #include "bloc/settings/settings_bloc.h"
-#include "locales/app_locales.h"
-#include "locales/json_translator.h"
 #include "presentation/widgets/dialogs/dialogs.h"
 #include "presentation/widgets/main_card/main_card_section.h"
-#include "services/localization_service.h"
-#include "theme/app_theme.h"
-#include "widgets/icon_label.h"
-#include "widgets/spinner.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "presentation/widgets/logs/logs_drawer.h"
 
-#include "locales/json_translator.h"
+#include "bedrock/locales/json_translator.h"
+#include "bedrock/theme/app_theme.h"
+#include "bedrock/widgets/qlm_outlined_button.h"
 #include "presentation/widgets/logs/log_list_model.h"
 #include "presentation/widgets/main_card/main_card_section.h"
-#include "theme/app_theme.h"
-#include "widgets/qlm_outlined_button.h"
 
 #include <QEvent>
 #include <QLabel>

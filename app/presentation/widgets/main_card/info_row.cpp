@@ -1,9 +1,9 @@
 #include "presentation/widgets/main_card/info_row.h"
 
-#include "locales/json_translator.h"
+#include "bedrock/locales/json_translator.h"
+#include "bedrock/theme/app_theme.h"
+#include "bedrock/widgets/icon_label.h"
 #include "presentation/widgets/notice.h"
-#include "theme/app_theme.h"
-#include "widgets/icon_label.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -17,7 +17,8 @@ class InfoRow : public QWidget {
     Q_OBJECT
 public:
     // `labelKey` is translated unless `translateLabel` is false ("VPN").
-    InfoRow(const QString& glyph, const QString& labelKey, bool translateLabel = true, QWidget* parent = nullptr);
+    InfoRow(const QString& glyph, const QString& labelKey, bool translateLabel = true,
+            QWidget* parent = nullptr);
 
     void setValue(const QString& value, bool copyAllowed);
     QString label() const;

@@ -1,10 +1,10 @@
 #include "presentation/widgets/main_card/main_card_section.h"
 
-#include "locales/json_translator.h"
+#include "bedrock/locales/json_translator.h"
+#include "bedrock/theme/app_theme.h"
 #include "presentation/widgets/main_card/info_row.h"
 #include "presentation/widgets/main_card/power_status_indicator.h"
 #include "presentation/widgets/sections/port_selector.h"
-#include "theme/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -18,7 +18,8 @@ using bedrock::TextStyle;
 
 QWidget* thinLine(Qt::Orientation orientation, QWidget* parent) {
     auto* line = new QWidget(parent);
-    line->setProperty("qlm", orientation == Qt::Horizontal ? QStringLiteral("hline") : QStringLiteral("vline"));
+    line->setProperty("qlm",
+                      orientation == Qt::Horizontal ? QStringLiteral("hline") : QStringLiteral("vline"));
     line->setAttribute(Qt::WA_StyledBackground);
     if (orientation == Qt::Horizontal) {
         line->setFixedHeight(1);
@@ -92,8 +93,8 @@ ServerInfoSection::ServerInfoSection(QWidget* parent)
     column->addWidget(_port);
 }
 
-void ServerInfoSection::render(const std::optional<QString>& ipAddress, const std::optional<QString>& macAddress,
-                               int port, ServerStatus status) {
+void ServerInfoSection::render(const std::optional<QString>& ipAddress,
+                               const std::optional<QString>& macAddress, int port, ServerStatus status) {
     const QString notAvailable = bedrock::tr(QStringLiteral("info.notAvailable"));
     _ip->setValue(ipAddress.value_or(notAvailable), true);
     _mac->setValue(macAddress.value_or(notAvailable), true);

@@ -1,6 +1,6 @@
 #include "presentation/widgets/main_card/power_status_indicator.h"
 
-#include "theme/app_theme.h"
+#include "bedrock/theme/app_theme.h"
 
 #include <QPainter>
 #include <QRadialGradient>

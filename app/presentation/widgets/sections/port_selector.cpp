@@ -1,9 +1,9 @@
 #include "presentation/widgets/sections/port_selector.h"
 
-#include "locales/json_translator.h"
+#include "bedrock/locales/json_translator.h"
+#include "bedrock/theme/app_theme.h"
+#include "bedrock/widgets/icon_label.h"
 #include "models/server_port.h"
-#include "theme/app_theme.h"
-#include "widgets/icon_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,7 +44,8 @@ PortSelector::PortSelector(QWidget* parent, std::chrono::milliseconds focusLossD
     hash->setProperty("tone", QStringLiteral("primary"));
     row->addWidget(hash);
     _field->setFont(AppTheme::font(TextStyle::titleMedium));
-    _field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), _field));
+    _field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), _field));
     _field->setInputMethodHints(Qt::ImhDigitsOnly);
     _field->setFrame(false);
     _field->installEventFilter(this);

@@ -1,6 +1,6 @@
 #include "presentation/widgets/vpn/vpn_info_card.h"
 
-#include "locales/json_translator.h"
+#include "bedrock/locales/json_translator.h"
 #include "presentation/widgets/main_card/info_row.h"
 
 #include <QVBoxLayout>
