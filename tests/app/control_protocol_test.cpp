@@ -195,7 +195,7 @@ TEST_P(ControlProtocol, AnswersClosesLogsAndActs) {
         phone.send("QLMR:2.1.0:subscribe\n");
         ASSERT_TRUE(phone.waitForBytes(8));
         ASSERT_EQ(phone.takeReceived(), QByteArray("QLMR:ok\n"));
-        QTest::qWait(20);
+        deliverQueued();
         ASSERT_EQ(serverLog, QStringList{QStringLiteral("[+] Device connected: 127.0.0.1 (app v2.1.0)")});
         serverLog.clear();
     }

@@ -32,12 +32,14 @@ protected:
             locator.get<AutoStartService>(), locator.get<SettingsService>(),
             locator.get<TcpServerService>().port(), minimized, std::chrono::milliseconds(200));
         QObject::connect(bloc.get(), &ServerBloc::stateChanged, [this] { ++published; });
-        QTest::qWait(20);
+        // The first network look-up the holder starts on its own.
+        deliverQueued();
         published = 0;
         return bloc;
     }
 
-    void settle() { QTest::qWait(30); }
+    // What the holder's handlers queued has been handled.
+    static void settle() { deliverQueued(); }
 
     int published = 0;
 };
@@ -130,7 +132,7 @@ TEST_F(ServerBlocTest, PortChangeWhileStoppedOnlyStoresIt) {
 TEST_F(ServerBlocTest, CreatedWhileTheServerRunsStartsFromItsStatus) {
     auto& server = locator.get<TcpServerService>();
     ASSERT_TRUE(runTask(server.startServer()));
-    QTest::qWait(20);
+    deliverQueued();
     auto bloc = makeBloc(true);
     EXPECT_EQ(bloc->state().status, ServerStatus::running);
     EXPECT_TRUE(bloc->state().logs.isEmpty());

@@ -119,13 +119,13 @@ TEST_F(SettingsTest, BlocLoadsThenFollowsChanges) {
     EXPECT_EQ(bloc.state(), (SettingsState{ThemeMode::system, 8081, true}));
 
     bloc.add(OnLoadSettings{});
-    QTest::qWait(10);
+    testsupport::deliverQueued();
     EXPECT_EQ(bloc.state(), (SettingsState{ThemeMode::dark, 9000, false}));
     EXPECT_EQ(published, 1);
 
     bloc.add(OnChangePort{9100});
     bloc.add(OnChangeTheme{ThemeMode::light});
-    QTest::qWait(10);
+    testsupport::deliverQueued();
     EXPECT_EQ(bloc.state(), (SettingsState{ThemeMode::light, 9100, false}));
     EXPECT_EQ(published, 3);
     EXPECT_EQ(settings.port(), 9100);
@@ -133,7 +133,7 @@ TEST_F(SettingsTest, BlocLoadsThenFollowsChanges) {
 
     log.records.clear();
     bloc.add(OnChangePort{9100});
-    QTest::qWait(10);
+    testsupport::deliverQueued();
     EXPECT_EQ(published, 3);
     EXPECT_TRUE(log.records.empty());
 }
@@ -141,7 +141,7 @@ TEST_F(SettingsTest, BlocLoadsThenFollowsChanges) {
 TEST_F(SettingsTest, BlocOnFreshInstallLoadsLight) {
     SettingsBloc bloc(settings, theme);
     bloc.add(OnLoadSettings{});
-    QTest::qWait(10);
+    testsupport::deliverQueued();
     EXPECT_EQ(bloc.state(), (SettingsState{ThemeMode::light, 8081, false}));
 }
 
@@ -150,7 +150,7 @@ TEST_F(SettingsTest, BlocInvalidPortKeepsTheRequestedPortAndReportsTheError) {
     bedrock::setUnhandledErrorSink([&](const QString& error, const QString&) { unhandled << error; });
     SettingsBloc bloc(settings, theme);
     bloc.add(OnChangePort{0});
-    QTest::qWait(10);
+    testsupport::deliverQueued();
     bedrock::setUnhandledErrorSink({});
     EXPECT_EQ(bloc.state().port, 0);
     EXPECT_EQ(settings.port(), 8081);
@@ -161,7 +161,7 @@ TEST_F(SettingsTest, ClosedBlocIgnoresEvents) {
     SettingsBloc bloc(settings, theme);
     runTask(bloc.close());
     bloc.add(OnLoadSettings{});
-    QTest::qWait(10);
+    testsupport::deliverQueued();
     EXPECT_TRUE(bloc.state().isLoading);
 }
 

@@ -24,7 +24,7 @@ protected:
 TEST_F(ServerLifecycle, StartLogsTheBannerAndSecondStartIsRefused) {
     EXPECT_TRUE(runTask(server.startServer()));
     EXPECT_FALSE(runTask(server.startServer()));
-    QTest::qWait(20);
+    deliverQueued();
     EXPECT_EQ(serverLog, (QStringList{"Starting server on port " + QString::number(port) + "...",
                                       "=== Quelmar Server ===", "Listening on port " + QString::number(port),
                                       "Waiting for connections...", "Server is already running"}));
@@ -55,8 +55,9 @@ TEST_F(ServerLifecycle, PortHeldElsewhereFailsAndRetriesUntilStopped) {
     EXPECT_EQ(statuses[3], ServerStatus::error);
 
     runTask(server.stopServer());
-    QTest::qWait(20);
+    deliverQueued();
     const auto linesAtStop = serverLog.size();
+    // Three retry periods pass: none may start again after the stop.
     QTest::qWait(600);
     EXPECT_EQ(serverLog.size(), linesAtStop);
     EXPECT_EQ(server.status(), ServerStatus::error);
@@ -75,7 +76,7 @@ TEST_F(ServerLifecycle, OutOfRangePortFailsToStart) {
     server.setPort(70000);
     EXPECT_FALSE(runTask(server.startServer()));
     runTask(server.stopServer());
-    QTest::qWait(20);
+    deliverQueued();
     EXPECT_TRUE(serverLog.contains("Failed to start server: Port 70000 is out of range (1-65535)"));
 }
 
@@ -84,7 +85,8 @@ TEST_F(ServerLifecycle, StopClosesEveryPhoneWithoutDisconnectedLines) {
     PhoneClient& first = subscribedPhone();
     PhoneClient& second = subscribedPhone();
     PhoneClient& silent = connectPhone();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.connectionCount() == 3; }, 3000));
+    deliverQueued();
     ASSERT_EQ(server.clients().size(), 2);
     serverLog.clear();
 
@@ -92,6 +94,7 @@ TEST_F(ServerLifecycle, StopClosesEveryPhoneWithoutDisconnectedLines) {
     EXPECT_TRUE(first.waitForClosed());
     EXPECT_TRUE(second.waitForClosed());
     EXPECT_TRUE(silent.waitForClosed());
+    // Late disconnection reports of the closed phones would come now; none may log a line.
     QTest::qWait(300);
     EXPECT_TRUE(server.clients().isEmpty());
     EXPECT_EQ(serverLog, (QStringList{"Stopping server...", "Server socket closed", "Server stopped"}));
@@ -114,12 +117,13 @@ TEST_F(ServerLifecycle, SubscribedPhoneClosingIsLoggedOnce) {
     startServer();
     PhoneClient& phone = subscribedPhone();
     PhoneClient& silent = connectPhone();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.connectionCount() == 2; }, 3000));
+    deliverQueued();
     serverLog.clear();
     silent.socket().disconnectFromHost();
     phone.socket().disconnectFromHost();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return server.clients().isEmpty(); }, 3000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.connectionCount() == 0; }, 3000));
+    deliverQueued();
     EXPECT_EQ(serverLog, QStringList{"[-] Device disconnected: 127.0.0.1"});
 }
 
@@ -130,8 +134,12 @@ TEST_F(ServerLifecycle, HeartbeatsReachSubscribedPhonesOnly) {
     PhoneClient& silent = connectPhone();
     first.takeReceived();
     second.takeReceived();
-    QTest::qWait(450);
     const QByteArray beat = "QLMR:heartbeat\n";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return first.received().size() >= 2 * beat.size() && second.received().size() >= 2 * beat.size();
+        },
+        3000));
     for (PhoneClient* phone : {&first, &second}) {
         const QByteArray got = phone->received();
         ASSERT_GE(got.size(), 2 * beat.size());
@@ -144,8 +152,9 @@ TEST_F(ServerLifecycle, HeartbeatsReachSubscribedPhonesOnly) {
         order.push_back(client.socket);
     }
     // Subscribing again keeps the first place in the heartbeat order.
+    first.takeReceived();
     first.send("QLMR:2:subscribe");
-    QTest::qWait(50);
+    ASSERT_TRUE(first.waitForBytes(8));
     std::vector<QTcpSocket*> after;
     for (const auto& client : server.clients()) {
         after.push_back(client.socket);
@@ -159,7 +168,7 @@ TEST_F(ServerLifecycle, DisposeStopsThenClosesBothStreams) {
     QObject::connect(&server, &TcpServerService::logStreamClosed, [&] { closed << "log"; });
     startServer();
     runTask(server.dispose());
-    QTest::qWait(20);
+    deliverQueued();
     EXPECT_EQ(server.status(), ServerStatus::stopped);
     EXPECT_EQ(closed, (QStringList{"status", "log"}));
     EXPECT_TRUE(serverLog.contains("Server stopped"));
@@ -167,7 +176,7 @@ TEST_F(ServerLifecycle, DisposeStopsThenClosesBothStreams) {
 
 TEST_F(ServerLifecycle, DisposeOnAStoppedServerOnlyClosesTheStreams) {
     runTask(server.dispose());
-    QTest::qWait(20);
+    deliverQueued();
     EXPECT_TRUE(serverLog.isEmpty());
     EXPECT_TRUE(statuses.empty());
 }

@@ -59,7 +59,7 @@ TEST_F(TrayServiceTest, ClicksBecomeActions) {
     }
     tray.listener->onTrayMenuItemClick({"stop", "Stop Server"});
     tray.listener->onTrayMenuItemClick({"unknown", "?"});
-    QTest::qWait(10);
+    testsupport::deliverQueued();
     EXPECT_EQ(tray.popUps, 1);
     EXPECT_EQ(actions, (QStringList{"TrayAction.openWindow", "TrayAction.openWindow",
                                     "TrayAction.startServer", "TrayAction.exit", "TrayAction.stopServer"}));

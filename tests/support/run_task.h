@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
@@ -60,6 +61,16 @@ template <typename T> T runTask(QCoro::Task<T>&& task, std::chrono::milliseconds
     }
     if constexpr (!std::is_void_v<T>) {
         return std::move(*state->value);
+    }
+}
+
+// Delivers what is already queued on the event loop (queued signals, posted events, socket
+// notifications that are ready), without letting time pass: for checks of what a step published.
+inline void deliverQueued() {
+    // A delivered event may queue the next one: a few rounds drain such chains.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 }
 

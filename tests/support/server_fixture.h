@@ -36,7 +36,7 @@ protected:
 
     void startServer() {
         ASSERT_TRUE(runTask(server.startServer()));
-        QTest::qWait(20);
+        deliverQueued();
         serverLog.clear();
         statuses.clear();
     }
