@@ -19,7 +19,7 @@ constexpr int shadow = 2;
 } // namespace
 
 QlmButton::QlmButton(const QString& labelKey, QWidget* parent)
-    : QAbstractButton(parent)
+    : Retranslating(parent)
     , _labelKey(labelKey)
     , _spinner(new Spinner(24, 2.5, this)) {
     setFont(AppTheme::font(TextStyle::titleLarge));
@@ -56,13 +56,6 @@ QSize QlmButton::sizeHint() const {
 
 void QlmButton::retranslate() {
     setText(bedrock::tr(_labelKey));
-}
-
-void QlmButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-    }
-    QAbstractButton::changeEvent(event);
 }
 
 void QlmButton::mousePressEvent(QMouseEvent* event) {

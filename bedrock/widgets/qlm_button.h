@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bedrock/widgets/retranslating.h"
 #include <QAbstractButton>
 
 namespace bedrock {
@@ -8,7 +9,7 @@ class Spinner;
 
 // The filled main button: the translated label, or a spinner while loading. Disabled or loading,
 // it ignores presses; disabled, it is faded.
-class QlmButton : public QAbstractButton {
+class QlmButton : public Retranslating<QAbstractButton> {
     Q_OBJECT
 public:
     explicit QlmButton(const QString& labelKey = {}, QWidget* parent = nullptr);
@@ -22,16 +23,14 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void retranslate() override;
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void retranslate();
-
     QString _labelKey;
     bool _loading = false;
     Spinner* _spinner;

@@ -8,18 +8,16 @@
 namespace bedrock {
 
 QlmTextButton::QlmTextButton(const QString& labelKey, QWidget* parent)
-    : QPushButton(bedrock::tr(labelKey), parent)
+    : Retranslating(parent)
     , _labelKey(labelKey) {
     setProperty("qlm", QStringLiteral("text"));
     setFont(AppTheme::font(TextStyle::bodyMedium));
     setCursor(Qt::PointingHandCursor);
+    retranslate();
 }
 
-void QlmTextButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        setText(bedrock::tr(_labelKey));
-    }
-    QPushButton::changeEvent(event);
+void QlmTextButton::retranslate() {
+    setText(bedrock::tr(_labelKey));
 }
 
 } // namespace bedrock

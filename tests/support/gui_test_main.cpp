@@ -1,3 +1,5 @@
+#include "test_environment.h"
+
 #include "bedrock/config/assets.h"
 #include "bedrock/theme/app_theme.h"
 
@@ -6,9 +8,10 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    prepareTestEnvironment();
     // Widget tests never need a screen, not even to be listed.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

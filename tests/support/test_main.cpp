@@ -1,3 +1,5 @@
+#include "test_environment.h"
+
 #include "bedrock/config/assets.h"
 
 #include <QCoreApplication>
@@ -8,6 +10,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    prepareTestEnvironment();
 #ifdef Q_OS_UNIX
     // Flood tests hold hundreds of sockets on both ends of loopback.
     rlimit files{};

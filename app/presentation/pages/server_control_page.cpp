@@ -58,7 +58,7 @@ void ServerActionButton::_handleServerAction() {
 }
 
 ServerControlPage::ServerControlPage(ServerBloc& serverBloc, HeaderContext header, QWidget* parent)
-    : QWidget(parent)
+    : Retranslating(parent)
     , _bloc(serverBloc)
     , _headerContext(std::move(header)) {
     setProperty("qlm", QStringLiteral("page"));
@@ -112,12 +112,9 @@ void ServerControlPage::render() {
     _logs->setLogs(state.logs);
 }
 
-void ServerControlPage::changeEvent(QEvent* event) {
+void ServerControlPage::retranslate() {
     // Values that are texts of their own ("not available") follow the language too.
-    if (event->type() == QEvent::LanguageChange) {
-        render();
-    }
-    QWidget::changeEvent(event);
+    render();
 }
 
 } // namespace quelmar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bedrock/widgets/retranslating.h"
 #include "bloc/server/server_state.h"
 #include "presentation/widgets/header/header_context.h"
 
@@ -35,7 +36,7 @@ private:
 };
 
 // The window's one page: a view of the server state that sends the user's wishes as events.
-class ServerControlPage : public QWidget {
+class ServerControlPage : public bedrock::Retranslating<QWidget> {
     Q_OBJECT
 public:
     ServerControlPage(ServerBloc& serverBloc, HeaderContext header, QWidget* parent = nullptr);
@@ -47,7 +48,7 @@ public:
     LogsDrawer* logsDrawer() const { return _logs; }
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
     void render();

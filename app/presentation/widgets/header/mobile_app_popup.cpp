@@ -41,7 +41,7 @@ QPushButton* storeOption(const QString& text, const QString& glyph, QWidget* par
 } // namespace
 
 MobileAppPopup::MobileAppPopup(HeaderContext& context, QWidget* parent)
-    : QWidget(parent)
+    : Retranslating(parent)
     , _playStore(storeOption(QStringLiteral("Play Store"), QStringLiteral("android"), this))
     , _appStore(storeOption(QStringLiteral("App Store"), QStringLiteral("phone_iphone"), this))
     , _heading(new QLabel(this)) {
@@ -77,13 +77,6 @@ void MobileAppPopup::retranslate() {
     _heading->setText(bedrock::tr(QStringLiteral("header.downloadFrom")));
     _playStore->setToolTip(bedrock::tr(QStringLiteral("header.playStoreHint")));
     _appStore->setToolTip(bedrock::tr(QStringLiteral("header.appStoreHint")));
-}
-
-void MobileAppPopup::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-    }
-    QWidget::changeEvent(event);
 }
 
 } // namespace quelmar

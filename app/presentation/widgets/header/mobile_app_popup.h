@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bedrock/widgets/retranslating.h"
 #include "presentation/widgets/header/header_context.h"
 
 #include <QWidget>
@@ -10,7 +11,7 @@ class QPushButton;
 namespace quelmar {
 
 // Where to get the phone app: its two store pages.
-class MobileAppPopup : public QWidget {
+class MobileAppPopup : public bedrock::Retranslating<QWidget> {
     Q_OBJECT
 public:
     explicit MobileAppPopup(HeaderContext& context, QWidget* parent = nullptr);
@@ -19,11 +20,9 @@ public:
     QPushButton* appStoreOption() const { return _appStore; }
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
-    void retranslate();
-
     QPushButton* _playStore;
     QPushButton* _appStore;
     QLabel* _heading;

@@ -69,7 +69,7 @@ QCoro::Task<> checkThenShow(QPointer<SettingsPopup> popup, UpdateService& update
 
 SettingsPopup::SettingsPopup(HeaderContext& context, ThemeMode themeMode,
                              std::function<void(ThemeMode)> onThemeChanged, QWidget* parent)
-    : QWidget(parent)
+    : Retranslating(parent)
     , _context(context)
     , _onThemeChanged(std::move(onThemeChanged))
     , _selectedThemeMode(themeMode) {
@@ -147,7 +147,6 @@ SettingsPopup::SettingsPopup(HeaderContext& context, ThemeMode themeMode,
     column->addWidget(_updateRow);
 
     retranslate();
-    _markCurrentLanguage();
     _switch->setRaised(themeOption(themeMode), false);
 }
 
@@ -267,17 +266,10 @@ void SettingsPopup::_checkForUpdates() {
 }
 
 void SettingsPopup::retranslate() {
+    _markCurrentLanguage();
     for (const auto& [label, key] : _headings) {
         static_cast<QLabel*>(label)->setText(bedrock::tr(key));
     }
-}
-
-void SettingsPopup::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        _markCurrentLanguage();
-    }
-    QWidget::changeEvent(event);
 }
 
 } // namespace quelmar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bedrock/widgets/retranslating.h"
 #include "presentation/widgets/header/header_context.h"
 
 #include <QWidget>
@@ -34,7 +35,7 @@ private:
 };
 
 // Theme switch, language grid and the manual update check, in a 280-wide panel.
-class SettingsPopup : public QWidget {
+class SettingsPopup : public bedrock::Retranslating<QWidget> {
     Q_OBJECT
 public:
     static constexpr int popupWidth = 280;
@@ -53,13 +54,12 @@ public:
     void _checkForUpdates();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
     void _selectTheme(ThemeMode mode);
     void _markCurrentLanguage();
     void _setChecking(bool checking);
-    void retranslate();
 
     HeaderContext& _context;
     std::function<void(ThemeMode)> _onThemeChanged;

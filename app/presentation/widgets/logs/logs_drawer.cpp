@@ -93,7 +93,7 @@ public:
 } // namespace
 
 LogsDrawer::LogsDrawer(QWidget* parent)
-    : QWidget(parent)
+    : Retranslating(parent)
     , _model(new LogListModel(this))
     , _title(new QLabel(this))
     , _empty(new QLabel(this))
@@ -161,13 +161,6 @@ QAbstractButton* LogsDrawer::clearButton() const {
 void LogsDrawer::retranslate() {
     _title->setText(bedrock::tr(QStringLiteral("logs.title")));
     _empty->setText(bedrock::tr(QStringLiteral("logs.empty")));
-}
-
-void LogsDrawer::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-    }
-    QWidget::changeEvent(event);
 }
 
 } // namespace quelmar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bedrock/widgets/retranslating.h"
 #include "models/log_entry.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ namespace quelmar {
 class LogListModel;
 
 // The log panel on the right: newest line first, each with its time; one button clears it.
-class LogsDrawer : public QWidget {
+class LogsDrawer : public bedrock::Retranslating<QWidget> {
     Q_OBJECT
 public:
     static constexpr int drawerWidth = 370;
@@ -35,11 +36,9 @@ Q_SIGNALS:
     void clearRequested();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
-    void retranslate();
-
     LogListModel* _model;
     QLabel* _title;
     QLabel* _empty;

@@ -19,7 +19,7 @@ using bedrock::AppTheme;
 using bedrock::TextStyle;
 
 InfoRow::InfoRow(const QString& glyph, const QString& labelKey, bool translateLabel, QWidget* parent)
-    : QWidget(parent)
+    : Retranslating(parent)
     , _labelKey(labelKey)
     , _translateLabel(translateLabel)
     , _label(new QLabel(this))
@@ -86,13 +86,6 @@ void InfoRow::_copyToClipboard() {
 void InfoRow::retranslate() {
     _label->setText(label());
     _copy->setToolTip(label());
-}
-
-void InfoRow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-    }
-    QWidget::changeEvent(event);
 }
 
 } // namespace quelmar

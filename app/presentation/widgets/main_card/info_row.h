@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bedrock/widgets/retranslating.h"
 #include <QWidget>
 
 class QLabel;
@@ -13,7 +14,7 @@ namespace quelmar {
 
 // One labelled value: the label above, then the icon, the selectable value and, when copying is
 // allowed and there is a value, a copy button.
-class InfoRow : public QWidget {
+class InfoRow : public bedrock::Retranslating<QWidget> {
     Q_OBJECT
 public:
     // `labelKey` is translated unless `translateLabel` is false ("VPN").
@@ -28,11 +29,9 @@ public:
     void _copyToClipboard();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
-    void retranslate();
-
     QString _labelKey;
     bool _translateLabel;
     QString _value;

@@ -30,7 +30,7 @@ QWidget* thinLine(Qt::Orientation orientation, QWidget* parent) {
 }
 
 PowerStatusSection::PowerStatusSection(QWidget* parent)
-    : QWidget(parent)
+    : Retranslating(parent)
     , _indicator(new PowerStatusIndicator(this))
     , _text(new QLabel(this)) {
     auto* column = new QVBoxLayout(this);
@@ -43,7 +43,7 @@ PowerStatusSection::PowerStatusSection(QWidget* parent)
     _text->setWordWrap(true);
     column->addWidget(_text);
     column->addStretch();
-    _text->setText(bedrock::tr(_getStatusText(_status)));
+    retranslate();
 }
 
 QString PowerStatusSection::_getStatusText(ServerStatus status) {
@@ -64,18 +64,15 @@ QString PowerStatusSection::_getStatusText(ServerStatus status) {
 void PowerStatusSection::setStatus(ServerStatus status) {
     _status = status;
     _indicator->setStatus(status);
-    _text->setText(bedrock::tr(_getStatusText(status)));
+    retranslate();
 }
 
 QString PowerStatusSection::statusText() const {
     return _text->text();
 }
 
-void PowerStatusSection::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        _text->setText(bedrock::tr(_getStatusText(_status)));
-    }
-    QWidget::changeEvent(event);
+void PowerStatusSection::retranslate() {
+    _text->setText(bedrock::tr(_getStatusText(_status)));
 }
 
 ServerInfoSection::ServerInfoSection(QWidget* parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bedrock/widgets/retranslating.h"
 #include "models/server_status.h"
 
 #include <QWidget>
@@ -15,7 +16,7 @@ class PowerStatusIndicator;
 class InfoRow;
 
 // The indicator above the status text.
-class PowerStatusSection : public QWidget {
+class PowerStatusSection : public bedrock::Retranslating<QWidget> {
     Q_OBJECT
 public:
     explicit PowerStatusSection(QWidget* parent = nullptr);
@@ -25,7 +26,7 @@ public:
     PowerStatusIndicator* indicator() const { return _indicator; }
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
     ServerStatus _status = ServerStatus::stopped;

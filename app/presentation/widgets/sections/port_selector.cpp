@@ -21,7 +21,7 @@ using bedrock::TextStyle;
 const QList<int> PortSelector::commonPorts = {8081, 8080, 9090, 3000, 5000, 8000, 8888, 10000};
 
 PortSelector::PortSelector(QWidget* parent, std::chrono::milliseconds focusLossDelay)
-    : QWidget(parent)
+    : Retranslating(parent)
     , _label(new QLabel(this))
     , _row(new QWidget(this))
     , _field(new QLineEdit(_row))
@@ -214,19 +214,12 @@ void PortSelector::_validateAndSubmit() {
 }
 
 void PortSelector::retranslate() {
+    _fillOverlay();
     const QString text = bedrock::tr(QStringLiteral("info.port")) + QStringLiteral(" (") +
                          bedrock::tr(QStringLiteral("port.range")) + QLatin1Char(')');
     _label->setToolTip(text);
     _label->setText(_label->fontMetrics().elidedText(text, Qt::ElideRight, _label->width()));
     _field->setPlaceholderText(bedrock::tr(QStringLiteral("port.hint")));
-}
-
-void PortSelector::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        _fillOverlay();
-    }
-    QWidget::changeEvent(event);
 }
 
 void PortSelector::resizeEvent(QResizeEvent* event) {

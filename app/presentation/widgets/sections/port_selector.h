@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bedrock/widgets/retranslating.h"
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -14,7 +15,7 @@ namespace quelmar {
 
 // The port row: type a port or pick one of up to four suggestions from the dropdown under the
 // row. Nothing is sent until the field loses the focus or a suggestion is picked.
-class PortSelector : public QWidget {
+class PortSelector : public bedrock::Retranslating<QWidget> {
     Q_OBJECT
 public:
     static const QList<int> commonPorts;
@@ -43,8 +44,8 @@ Q_SIGNALS:
     void portChanged(int port);
 
 protected:
+    void retranslate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -54,7 +55,6 @@ private:
     void _removeOverlay();
     void _fillOverlay();
     void _validateAndSubmit();
-    void retranslate();
 
     int _port = 0;
     QLabel* _label;
