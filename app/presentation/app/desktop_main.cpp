@@ -100,7 +100,9 @@ std::shared_ptr<TrayFacility> trayFacility(MainWindow& window) {
 
 } // namespace quelmar
 
-extern "C" Q_DECL_EXPORT int quelmar_desktop_main(int argc, char** argv) {
+// Exported like every symbol of the program's libraries (one marked export alone would hide all
+// others from a Windows DLL's automatic exports).
+extern "C" int quelmar_desktop_main(int argc, char** argv) {
     using namespace quelmar;
     QApplication app(argc, argv);
     prepareApplication();
