@@ -53,8 +53,6 @@ public:
     // `socket` from `address` subscribes while `clients` are subscribed.
     Subscription subscribe(const ClientTable& clients, QTcpSocket* socket, const QString& address) const;
 
-    int unsubscribedCount() const { return _unsubscribed; }
-
 private:
     const TcpServerLimits& _limits;
     int _unsubscribed = 0;

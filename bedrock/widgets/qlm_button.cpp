@@ -46,10 +46,6 @@ void QlmButton::setLoading(bool loading) {
     update();
 }
 
-bool QlmButton::isSpinnerShown() const {
-    return _loading;
-}
-
 QSize QlmButton::sizeHint() const {
     return {fontMetrics().horizontalAdvance(text()) + 48, faceHeight + shadow};
 }

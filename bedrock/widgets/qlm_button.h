@@ -18,7 +18,6 @@ public:
     const QString& labelKey() const { return _labelKey; }
     void setLoading(bool loading);
     bool isLoading() const { return _loading; }
-    bool isSpinnerShown() const;
 
     QSize sizeHint() const override;
 

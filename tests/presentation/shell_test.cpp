@@ -67,6 +67,16 @@ TEST_F(Shell, ClosingHidesTheWindowStopsTheCheckAndKeepsTheServer) {
     EXPECT_TRUE(network().isMonitoring());
 }
 
+// Without a tray a hidden window could never come back: closing only minimizes it.
+TEST_F(Shell, WithoutATrayClosingMinimizes) {
+    window.setCloseMinimizes(true);
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMinimized());
+    window.showAndFocus();
+    EXPECT_FALSE(window.isMinimized());
+}
+
 TEST_F(Shell, GainingTheFocusWhileShownRestartsTheCheck) {
     network().stopMonitoring();
     Q_EMIT window.focused();

@@ -37,9 +37,6 @@ public:
                QObject* parent = nullptr);
     ~DesktopApp() override;
 
-    // The theme the window shows for a mode; system follows the desktop.
-    bool showsDarkTheme() const { return _dark.value_or(false); }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -25,7 +25,6 @@ public:
     void applyTheme(const bedrock::AppTheme& theme);
     // Without a tray to come back from, closing minimizes instead of hiding.
     void setCloseMinimizes(bool minimizes) { _closeMinimizes = minimizes; }
-    bool closeMinimizes() const { return _closeMinimizes; }
 
     void configureVisible(QSize size, const QString& title) override;
     void configureHidden(QSize size, const QString& title) override;

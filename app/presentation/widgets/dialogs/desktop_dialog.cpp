@@ -85,10 +85,10 @@ DesktopDialog::DesktopDialog(const QString& glyph, const QString& title, QWidget
     }
     // Side by side when they fit, else one under the other.
     const int available = dialogWidth - 2 * margin;
-    _stacked =
+    const bool stacked =
         _secondary && _primary->sizeHint().width() + 12 + _secondary->sizeHint().width() + 2 * 24 > available;
-    auto* buttons = new QBoxLayout(_stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    buttons->setSpacing(_stacked ? 8 : 12);
+    auto* buttons = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    buttons->setSpacing(stacked ? 8 : 12);
     buttons->addStretch();
     buttons->addWidget(_primary, 0, Qt::AlignHCenter);
     if (_secondary) {

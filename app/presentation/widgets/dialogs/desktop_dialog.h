@@ -30,7 +30,6 @@ public:
     QString title() const;
     QPushButton* primaryButton() const { return _primary; }
     QPushButton* secondaryButton() const { return _secondary; }
-    bool buttonsStacked() const { return _stacked; }
 
 Q_SIGNALS:
     void primaryPressed();
@@ -41,7 +40,6 @@ private:
     QLabel* _title;
     QPushButton* _primary;
     QPushButton* _secondary = nullptr;
-    bool _stacked = false;
     bool _done = false;
 };
 

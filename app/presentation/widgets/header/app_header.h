@@ -30,7 +30,6 @@ public:
     // Left edge of a popup centred under a button, kept inside the window's edges.
     static int popupX(int buttonLeft, int buttonWidth, int windowWidth);
 
-    bedrock::QlmTextButton* guidesButton() const { return _guides; }
     bedrock::QlmTextButton* mobileAppButton() const { return _mobileApp; }
     bedrock::QlmTextButton* settingsButton() const { return _settings; }
     SettingsPopup* settingsPopup() const;

@@ -44,7 +44,6 @@ public:
     SettingsPopup(HeaderContext& context, ThemeMode themeMode, std::function<void(ThemeMode)> onThemeChanged,
                   QWidget* parent = nullptr);
 
-    ThemeMode selectedThemeMode() const { return _selectedThemeMode; }
     QPushButton* themeOption(ThemeMode mode) const;
     bool isRaised(ThemeMode mode) const;
     QList<QPushButton*> languageTiles() const { return _tiles; }
