@@ -159,11 +159,11 @@ def startup(kind, runs=3):
     return statistics.median(times), statistics.median(memory)
 
 
-def idle(kind, seconds=5):
+def idle(kind, seconds=5, settle=1):
     progress(f"idle: {kind}")
     server = Server(kind)
     try:
-        time.sleep(1)
+        time.sleep(settle)
         switches, cpu = server.context_switches(), server.cpu_ns()
         time.sleep(seconds)
         return ((server.context_switches() - switches) / seconds,
@@ -219,7 +219,8 @@ def main():
         qt_wakeups, qt_cpu = idle("minimal_qt")
         row("idle wake-ups, no client", ours_wakeups, qt_wakeups, "minimal Qt", "0 /s", "/s")
         row("idle CPU, no client", ours_cpu, qt_cpu, "minimal Qt", "", "%", 3)
-        hidden_wakeups, hidden_cpu = idle("desktop_hidden")
+        # After the start's one update check, which may wait up to its 5 s limit.
+        hidden_wakeups, hidden_cpu = idle("desktop_hidden", settle=7)
         row("idle wake-ups, window hidden, server on", hidden_wakeups, qt_wakeups, "minimal Qt", "0 /s", "/s")
         row("idle CPU, window hidden, server on", hidden_cpu, qt_cpu, "minimal Qt", "", "%", 3)
 
