@@ -42,6 +42,19 @@ def progress(text):
     print(text, file=sys.stderr, flush=True)
 
 
+def deployment_for_crowds(folder):
+    """The shipped deployment file with room for thousands of subscribed phones from one address:
+    the benchmark's clients all come from 127.0.0.1."""
+    import json
+    with open(os.path.join(ROOT, "assets", "config", "deployment.json")) as shipped:
+        config = json.load(shipped)
+    config["controlServer"].update(maxSubscribedConnections=20000, maxSubscribedPerAddress=20000)
+    path = os.path.join(folder, "deployment.json")
+    with open(path, "w") as out:
+        json.dump(config, out)
+    return path
+
+
 class Server:
     """One server process on a fresh port, started and waited for until it accepts."""
 
@@ -49,7 +62,8 @@ class Server:
         self.port = free_port()
         self.home = tempfile.TemporaryDirectory()
         env = dict(os.environ, XDG_CONFIG_HOME=self.home.name, HOME=self.home.name, QUELMAR_DRY_RUN="1",
-                   XDG_RUNTIME_DIR=self.home.name)
+                   XDG_RUNTIME_DIR=self.home.name,
+                   QUELMAR_DEPLOYMENT_CONFIG=deployment_for_crowds(self.home.name))
         if kind == "desktop_hidden":
             # The desktop program hidden in the tray with its server running, on Qt's offscreen
             # platform: what a user's machine runs for months.

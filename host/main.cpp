@@ -3,6 +3,7 @@
 
 #include "bedrock/async/spawn.h"
 #include "core/front_end.h"
+#include "platform/stop_request_watcher.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -10,27 +11,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/stop_request_watcher.h"
-
 namespace {
-
-// Queued, so that an exit asked for before the loop runs still ends it, after the last queued
-// log lines are printed.
-void exitSoon(int code) {
-    QMetaObject::invokeMethod(
-        qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
-}
 
 QCoro::Task<> run(quelmar::HeadlessApp& headless, QStringList arguments) {
     if (const auto failed = co_await headless.start(std::move(arguments))) {
-        exitSoon(*failed);
+        quelmar::exitSoon(*failed);
     }
 }
 
 QCoro::Task<> stopThenQuit(quelmar::HeadlessApp& headless, quelmar::StopRequestWatcher& watcher) {
     co_await headless.stop();
     watcher.acknowledge();
-    exitSoon(0);
+    quelmar::exitSoon(0);
 }
 
 int runHeadless(int argc, char* argv[]) {

@@ -20,6 +20,11 @@ std::optional<CommandLine> readCommandLine(int& exitCode) {
     return outcome.options;
 }
 
+void exitSoon(int code) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
 void prepareApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("quelmar_desktop"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUELMAR_VERSION));

@@ -6,6 +6,7 @@
 #include "core/error/app_error_info.h"
 #include "core/front_end.h"
 #include "platform/single_instance.h"
+#include "platform/stop_request_watcher.h"
 #include "presentation/app/desktop_shell.h"
 #include "presentation/app/main_window.h"
 #include "presentation/app/quelmar_desktop.h"
@@ -24,8 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/stop_request_watcher.h"
-
 namespace quelmar {
 
 namespace {
@@ -43,11 +42,6 @@ QString supportEmailForFallback() {
     } catch (const std::exception&) {
         return QStringLiteral("the address on the product's web site");
     }
-}
-
-void exitSoon(int code) {
-    QMetaObject::invokeMethod(
-        qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 struct DesktopRun {
