@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef QUELMAR_DESKTOP_LINKED
+extern "C" int quelmar_desktop_main(int argc, char** argv);
+#endif
+
 namespace {
 
 QCoro::Task<> run(quelmar::HeadlessApp& headless, QStringList arguments) {
@@ -48,6 +52,20 @@ int runHeadless(int argc, char* argv[]) {
     return QCoreApplication::exec();
 }
 
+// The desktop front end: linked in, or the library loaded now (nothing when it cannot be).
+quelmar::DesktopMain findDesktopMain(QString& error) {
+#ifdef QUELMAR_DESKTOP_LINKED
+    Q_UNUSED(error);
+    return quelmar_desktop_main;
+#else
+    QLibrary module(quelmar::desktopModulePath());
+    const auto desktopMain =
+        reinterpret_cast<quelmar::DesktopMain>(module.resolve(quelmar::desktopMainSymbol));
+    error = module.errorString();
+    return desktopMain;
+#endif
+}
+
 bool wantsHeadless(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) {
@@ -70,14 +88,12 @@ int main(int argc, char* argv[]) {
         if (!quelmar::hasDisplay()) {
             std::fputs("No display found; running headless.\n", stderr);
         } else {
-            QLibrary module(quelmar::desktopModulePath());
-            const auto desktopMain =
-                reinterpret_cast<quelmar::DesktopMain>(module.resolve(quelmar::desktopMainSymbol));
-            if (desktopMain) {
+            QString loadError;
+            if (const quelmar::DesktopMain desktopMain = findDesktopMain(loadError)) {
                 return desktopMain(argc, argv);
             }
             std::fprintf(stderr, "The desktop part could not be loaded (%s); running headless.\n",
-                         module.errorString().toLocal8Bit().constData());
+                         loadError.toLocal8Bit().constData());
         }
     }
     return runHeadless(argc, argv);
