@@ -215,16 +215,20 @@ void PortSelector::_validateAndSubmit() {
 
 void PortSelector::retranslate() {
     _fillOverlay();
-    const QString text = bedrock::tr(QStringLiteral("info.port")) + QStringLiteral(" (") +
-                         bedrock::tr(QStringLiteral("port.range")) + QLatin1Char(')');
-    _label->setToolTip(text);
-    _label->setText(_label->fontMetrics().elidedText(text, Qt::ElideRight, _label->width()));
+    _label->setToolTip(bedrock::tr(QStringLiteral("info.port")) + QStringLiteral(" (") +
+                       bedrock::tr(QStringLiteral("port.range")) + QLatin1Char(')'));
+    _elideLabel();
     _field->setPlaceholderText(bedrock::tr(QStringLiteral("port.hint")));
+}
+
+// The whole line is the tooltip; the label shows what fits, cut with an ellipsis.
+void PortSelector::_elideLabel() {
+    _label->setText(_label->fontMetrics().elidedText(_label->toolTip(), Qt::ElideRight, _label->width()));
 }
 
 void PortSelector::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    retranslate();
+    _elideLabel();
 }
 
 void PortSelector::hideEvent(QHideEvent* event) {

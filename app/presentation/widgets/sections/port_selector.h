@@ -55,6 +55,7 @@ private:
     void _removeOverlay();
     void _fillOverlay();
     void _validateAndSubmit();
+    void _elideLabel();
 
     int _port = 0;
     QLabel* _label;
