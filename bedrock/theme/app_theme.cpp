@@ -189,13 +189,15 @@ QFont AppTheme::font(TextStyle style) {
     return font;
 }
 
-QString AppTheme::iconFontFamily() {
+QFont AppTheme::iconFont(int pixelSize) {
     static const QString family = [] {
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QStringLiteral("Material Icons") : families.constFirst();
     }();
-    return family;
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    return font;
 }
 
 QColor withAlpha(QColor colour, double opacity) {

@@ -62,8 +62,8 @@ public:
 
     // Identical in both themes; sizes are logical pixels.
     static QFont font(TextStyle style);
-    // The family of the embedded icon font.
-    static QString iconFontFamily();
+    // The embedded icon font at `pixelSize`; glyphs are named by ligature ("power_settings_new").
+    static QFont iconFont(int pixelSize);
 
 private:
     explicit AppTheme(ThemeColors colors);

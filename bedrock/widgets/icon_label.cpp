@@ -8,17 +8,9 @@
 
 namespace bedrock {
 
-namespace {
-QFont iconFont(int size) {
-    QFont font(AppTheme::iconFontFamily());
-    font.setPixelSize(size);
-    return font;
-}
-} // namespace
-
 IconLabel::IconLabel(const QString& glyph, int size, QWidget* parent)
     : QLabel(glyph, parent) {
-    setFont(iconFont(size));
+    setFont(AppTheme::iconFont(size));
     setFixedSize(size, size);
     setAlignment(Qt::AlignCenter);
     setTextInteractionFlags(Qt::NoTextInteraction);
@@ -31,7 +23,7 @@ QIcon glyphIcon(const QString& glyph, int size, const QColor& colour) {
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        painter.setFont(iconFont(size));
+        painter.setFont(AppTheme::iconFont(size));
         painter.setPen(colour);
         painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
         painter.end();

@@ -165,9 +165,7 @@ ThemeSwitch::ThemeSwitch(QWidget* parent)
     const auto part = [this](const QString& glyph) {
         auto* button = new QPushButton(glyph, this);
         button->setProperty("qlm", QStringLiteral("segment"));
-        QFont icons(AppTheme::iconFontFamily());
-        icons.setPixelSize(20);
-        button->setFont(icons);
+        button->setFont(AppTheme::iconFont(20));
         button->setCursor(Qt::PointingHandCursor);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         return button;

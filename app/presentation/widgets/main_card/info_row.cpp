@@ -45,11 +45,7 @@ InfoRow::InfoRow(const QString& glyph, const QString& labelKey, bool translateLa
     _valueLabel->setCursor(Qt::IBeamCursor);
     row->addWidget(_valueLabel, 1);
     _copy->setProperty("qlm", QStringLiteral("icon"));
-    _copy->setFont([] {
-        QFont font(AppTheme::iconFontFamily());
-        font.setPixelSize(18);
-        return font;
-    }());
+    _copy->setFont(AppTheme::iconFont(18));
     _copy->setText(QStringLiteral("content_copy"));
     _copy->setFixedSize(28, 28);
     _copy->setCursor(Qt::PointingHandCursor);

@@ -158,9 +158,7 @@ void PowerStatusIndicator::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(colour, 3));
     painter.drawEllipse(centre, circle / 2 - 1.5, circle / 2 - 1.5);
 
-    QFont icons(bedrock::AppTheme::iconFontFamily());
-    icons.setPixelSize(44);
-    painter.setFont(icons);
+    painter.setFont(bedrock::AppTheme::iconFont(44));
     painter.setOpacity(_symbolOpacity->currentValue().toDouble());
     painter.setPen(colour);
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("power_settings_new"));
