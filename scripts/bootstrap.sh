@@ -10,7 +10,11 @@ if [[ "${QUELMAR_WITH_FUZZERS:-0}" == 1 ]]; then
 fi
 # What builds and checks the Debian package.
 if [[ "${QUELMAR_WITH_PACKAGING:-0}" == 1 ]]; then
-    packages+=(dpkg-dev file desktop-file-utils appstream lintian)
+    packages+=(dpkg-dev file desktop-file-utils appstream lintian python3)
+fi
+# The Windows cross build, its installer, and Wine to run both.
+if [[ "${QUELMAR_WITH_WINDOWS:-0}" == 1 ]]; then
+    packages+=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools nsis wine wine64 python3)
 fi
 # A private X desktop with a window manager and a tray, and hands and eyes to test on it.
 if [[ "${QUELMAR_WITH_DESKTOP_TESTS:-0}" == 1 ]]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the fuzzers for a short while, the whole
 # suite under AddressSanitizer and UBSan, and the whole suite in the plain debug build, the
-# desktop tests on a private X desktop.
+# desktop tests on a private X desktop; then the Debian package, and the Windows build under Wine.
 # QUELMAR_FUZZ_SECONDS sets how long each fuzzer runs (30 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,3 +41,11 @@ echo "Screenshots for review: build/debug/screenshots/"
 # The Debian package: built, validated, and (as root) installed, tried and removed.
 bash scripts/package.sh
 bash scripts/package-check.sh
+
+# Windows: the cross build and its installer, the tests and the program under Wine. The toolchain
+# comes from ../shared (or QUELMAR_WINDOWS_TOOLCHAIN); without it this part is left out.
+if [[ -f "${QUELMAR_WINDOWS_TOOLCHAIN:-../shared/toolchains/windows-x64}/qt6.4.2-qcoro0.12-mingw-x64.tar.xz" ]]; then
+    bash scripts/windows-test.sh
+else
+    echo "No Windows toolchain here: the Windows build and its checks under Wine are left out."
+fi

@@ -13,6 +13,8 @@ std::optional<CommandLine> readCommandLine(int& exitCode) {
     const CommandLineOutcome outcome =
         parseCommandLine(QCoreApplication::arguments(), qEnvironmentVariable("QUELMAR_DRY_RUN"));
     std::fputs(outcome.warnings.toUtf8().constData(), stderr);
+    // Seen while the program runs: Windows' C runtime buffers a standard error that is redirected.
+    std::fflush(stderr);
     if (!outcome.options) {
         std::fputs(outcome.text.toUtf8().constData(), outcome.exitCode == 0 ? stdout : stderr);
         exitCode = outcome.exitCode;

@@ -1,6 +1,6 @@
 #include "bedrock/async/spawn.h"
 
-#include <cstdio>
+#include "bedrock/io/print_line.h"
 
 namespace bedrock {
 
@@ -32,7 +32,7 @@ void reportUnhandledError(std::exception_ptr error) {
         sink()(text, QString());
         return;
     }
-    std::fprintf(stderr, "Unhandled error: %s\n", text.toUtf8().constData());
+    printLine(stderr, QStringLiteral("Unhandled error: ") + text);
 }
 
 } // namespace bedrock

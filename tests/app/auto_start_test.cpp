@@ -1,10 +1,13 @@
 #include "fakes.h"
 #include "run_task.h"
 
+#include "platform.h"
+#include "platform/process_runner.h"
 #include "services/auto_start_service.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -109,6 +112,45 @@ TEST_F(WindowsAutoStart, RegMissing) {
     EXPECT_FALSE(runTask(service.enable()));
     EXPECT_FALSE(service.isEnabled());
 }
+
+#ifdef Q_OS_WIN
+// The same forms through the system's own reg.exe, and read back the same way. Only in Wine's
+// throwaway prefix: on a real machine this would be the user's own Run key.
+TEST(WindowsRegistry, TheRunValueIsWrittenApprovedAndReadBack) {
+    if (!underWine()) {
+        GTEST_SKIP() << "writes the user's own Run key: runs in Wine's test prefix only";
+    }
+    QProcessRunner reg;
+    const auto value = [&reg](const QString& key, const QString& name) {
+        return runTask(reg.run("reg", {"query", key, "/v", name}));
+    };
+    runTask(reg.run("reg", {"add", runKey, "/v", "Quelmar Desktop", "/t", "REG_SZ", "/d", "old", "/f"}));
+
+    bedrock::LoggerService logger;
+    AutoStartService service(logger, makeWindowsAutoStartBackend(reg, exe), exe);
+    runTask(service.init());
+    EXPECT_FALSE(service.isEnabled());
+    EXPECT_TRUE(runTask(service.enable()));
+
+    const ProcessResult run = value(runKey, "quelmar_desktop");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.standardOutput.contains(
+        QRegularExpression("quelmar_desktop +REG_SZ +\"C:\\\\Program Files\\\\Quelmar "
+                           "Desktop\\\\quelmar_desktop\\.exe\" --minimized")))
+        << run.standardOutput.toStdString();
+    const ProcessResult approved = value(approvedKey, "quelmar_desktop");
+    EXPECT_TRUE(approved.standardOutput.contains(QRegularExpression("REG_BINARY +020000000000000000000000")))
+        << approved.standardOutput.toStdString();
+    EXPECT_NE(value(runKey, "Quelmar Desktop").exitCode, 0) << "a value of an old name is removed";
+
+    AutoStartService restarted(logger, makeWindowsAutoStartBackend(reg, exe), exe);
+    runTask(restarted.init());
+    EXPECT_TRUE(restarted.isEnabled());
+    for (const QString& key : {runKey, approvedKey}) {
+        runTask(reg.run("reg", {"delete", key, "/v", "quelmar_desktop", "/f"}));
+    }
+}
+#endif
 
 class LinuxAutoStart : public ::testing::Test {
 protected:

@@ -144,9 +144,28 @@ TEST(QProcessRunner, MissingProgramFailsWithItsName) {
     EXPECT_TRUE(result.error.contains("quelmar-no-such-program"));
 }
 
+// Harmless programs every system has.
+#ifdef Q_OS_WIN
+const QString quietProgram = "cmd.exe";
+const QStringList quietArguments{"/c", "exit 0"};
+const QString echoProgram = "cmd.exe";
+const QStringList echoArguments{"/c", "echo hello world"};
+const QString echoed = "hello world\r\n";
+const QString failingProgram = "cmd.exe";
+const QStringList failingArguments{"/c", "exit 3"};
+#else
+const QString quietProgram = "true";
+const QStringList quietArguments{};
+const QString echoProgram = "echo";
+const QStringList echoArguments{"hello world"};
+const QString echoed = "hello world\n";
+const QString failingProgram = "sh";
+const QStringList failingArguments{"-c", "exit 3"};
+#endif
+
 TEST(QProcessRunner, StartsAHarmlessProgramDetached) {
     quelmar::QProcessRunner runner;
-    const auto result = runTask(runner.startDetached("true", {}));
+    const auto result = runTask(runner.startDetached(quietProgram, quietArguments));
     EXPECT_TRUE(result.started) << result.error.toStdString();
 }
 
@@ -156,11 +175,11 @@ namespace {
 
 TEST(QProcessRunner, RunGivesExitCodeAndOutput) {
     quelmar::QProcessRunner runner;
-    const auto echoed = runTask(runner.run("echo", {"hello world"}));
-    EXPECT_TRUE(echoed.started);
-    EXPECT_EQ(echoed.exitCode, 0);
-    EXPECT_EQ(echoed.standardOutput, "hello world\n");
-    const auto failed = runTask(runner.run("sh", {"-c", "exit 3"}));
+    const auto result = runTask(runner.run(echoProgram, echoArguments));
+    EXPECT_TRUE(result.started) << result.error.toStdString();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardOutput, echoed);
+    const auto failed = runTask(runner.run(failingProgram, failingArguments));
     EXPECT_EQ(failed.exitCode, 3);
     EXPECT_FALSE(runTask(runner.run("quelmar-no-such-program", {})).started);
 }

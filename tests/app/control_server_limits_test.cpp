@@ -1,3 +1,4 @@
+#include "platform.h"
 #include "server_fixture.h"
 
 #ifdef Q_OS_UNIX
@@ -118,6 +119,10 @@ TEST_F(ServerLimits, HttpRequestsNeverRunACommand) {
 }
 
 TEST_F(ServerLimits, OversizedReadsCloseTheConnection) {
+    if (underWine()) {
+        GTEST_SKIP() << "Wine: a client in the server's own process never sees this close (a client "
+                        "in another process does)";
+    }
     startServer();
     PhoneClient& big = connectPhone();
     big.send(QByteArray(2000, 'A'));
@@ -228,6 +233,10 @@ protected:
 };
 
 TEST_F(NarrowPolicy, PeersOutsideThePolicyAreRefused) {
+    if (underWine()) {
+        GTEST_SKIP() << "Wine: a connection the server's own process resets at once leaves its client "
+                        "connecting";
+    }
     startServer();
     PhoneClient& outsider = connectPhone();
     outsider.send("Shutdown");

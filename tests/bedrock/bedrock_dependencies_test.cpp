@@ -118,6 +118,11 @@ TEST(NavigationModeAPI, ReplyListRules) {
 }
 
 TEST_F(BedrockDependencies, CloudAndSubstituteServices) {
+#ifdef Q_OS_WIN
+    const QString system = QStringLiteral("windows");
+#else
+    const QString system = QStringLiteral("linux");
+#endif
     auto& logger = locator.get<LoggerService>();
     testsupport::LogCapture log(logger);
     runTask(locator.get<FirebaseService>().init());
@@ -129,8 +134,8 @@ TEST_F(BedrockDependencies, CloudAndSubstituteServices) {
     runTask(locator.get<GuidesService>().init());
     EXPECT_EQ(log.messages(),
               (QStringList{QStringLiteral("✅ Firebase Service initialized"),
-                           QStringLiteral("⚠️ Crashlytics not supported on linux"),
-                           QStringLiteral("⚠️ Remote Config not supported on linux"),
+                           QStringLiteral("⚠️ Crashlytics not supported on ") + system,
+                           QStringLiteral("⚠️ Remote Config not supported on ") + system,
                            QStringLiteral("⚠️ Remote config not available, returning empty string"),
                            QStringLiteral("⚠️ Remote config not available, returning empty string"),
                            QStringLiteral("✅ Guides Service initialized")}));

@@ -1,4 +1,5 @@
 #include "loopback.h"
+#include "platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,32 @@ using namespace testsupport;
 
 namespace {
 
+#ifdef Q_OS_WIN
+const QByteArray dryRunShutdown = "Dry run: would start shutdown /s /f /t 0";
+#else
+const QByteArray dryRunShutdown = "Dry run: would start systemctl poweroff";
+#endif
+
+// Windows keeps settings in its known folders, which no environment variable moves, so only
+// elsewhere can a test give the program a settings file of its own.
+#ifdef Q_OS_WIN
+constexpr bool settingsCanBePlaced = false;
+#else
+constexpr bool settingsCanBePlaced = true;
+#endif
+const char* const settingsSkip =
+    "Windows settings cannot be given a private folder (the store is tested on its own)";
+
+// Ends a started program the way a service manager does; Windows has no such request for a
+// program without a window, so there it is ended outright.
+void endProgram(QProcess& program) {
+#ifdef Q_OS_WIN
+    program.kill();
+#else
+    program.terminate();
+#endif
+}
+
 // The built program, headless and always in dry-run mode, on a free loopback port with its own
 // configuration folder.
 class HeadlessProgram : public ::testing::Test {
@@ -29,9 +56,9 @@ protected:
         env.insert("QUELMAR_DRY_RUN", "1");
         program.setProcessEnvironment(env);
         QObject::connect(&program, &QProcess::readyReadStandardOutput,
-                         [this] { out += program.readAllStandardOutput(); });
+                         [this] { out = textOf(out + program.readAllStandardOutput()); });
         QObject::connect(&program, &QProcess::readyReadStandardError,
-                         [this] { err += program.readAllStandardError(); });
+                         [this] { err = textOf(err + program.readAllStandardError()); });
     }
 
     void TearDown() override {
@@ -104,9 +131,7 @@ TEST_F(HeadlessProgram, AnswersAPhoneAndStopsCleanlyOnSigterm) {
     ASSERT_TRUE(phone.waitForBytes(8));
     EXPECT_TRUE(phone.received().startsWith("QLMR:ok\n"));
     EXPECT_TRUE(waitForOutput("[POWER] SHUTDOWN requested by 127.0.0.1"));
-    EXPECT_TRUE(
-        QTest::qWaitFor([this] { return err.contains("Dry run: would start systemctl poweroff"); }, 5000))
-        << err.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return err.contains(dryRunShutdown); }, 5000)) << err.toStdString();
     EXPECT_FALSE(phone.closed());
 
 #ifdef Q_OS_UNIX
@@ -154,6 +179,9 @@ TEST_F(HeadlessProgram, SigintAlsoStopsWithExitCodeZero) {
 #endif
 
 TEST_F(HeadlessProgram, UsesTheStoredPortAndShowsWhatThePhoneNeeds) {
+    if (!settingsCanBePlaced) {
+        GTEST_SKIP() << settingsSkip;
+    }
     writeSettings(QStringLiteral("{\"server_port\": %1}").arg(port).toUtf8());
     start({}, false);
     EXPECT_TRUE(out.contains("Listening on port " + QByteArray::number(port)));
@@ -164,6 +192,9 @@ TEST_F(HeadlessProgram, UsesTheStoredPortAndShowsWhatThePhoneNeeds) {
 }
 
 TEST_F(HeadlessProgram, ADamagedSettingsFileNeverStopsTheProgram) {
+    if (!settingsCanBePlaced) {
+        GTEST_SKIP() << settingsSkip;
+    }
     writeSettings("{\"server_port\": ");
     start();
     EXPECT_EQ(QDir(QFileInfo(settingsPath()).absolutePath()).entryList({"settings.json.corrupt-*"}).size(),
@@ -185,7 +216,7 @@ TEST(HeadlessProgramArguments, AFailedStartEndsWithExitCodeOne) {
     program.start(QUELMAR_DESKTOP_EXE, {"--headless", "--dry-run", "--port", QString::number(freePort())});
     ASSERT_TRUE(program.waitForFinished(10000)) << "a failed start must end, not hang";
     EXPECT_EQ(program.exitCode(), 1);
-    const QByteArray err = program.readAllStandardError();
+    const QByteArray err = textOf(program.readAllStandardError());
     EXPECT_TRUE(err.contains("Quelmar failed to start\n")) << err.toStdString();
     EXPECT_TRUE(err.contains("missing.json")) << err.toStdString();
 }
@@ -202,10 +233,13 @@ TEST(HeadlessProgramArguments, AnUnknownArgumentIsReportedAndIgnored) {
     program.start(QUELMAR_DESKTOP_EXE,
                   {"--headless", "--dry-run", "--minimized=1", "--port", QString::number(freePort())});
     ASSERT_TRUE(QTest::qWaitFor([&] { return out.contains("Waiting for connections..."); }, 10000));
-    program.terminate();
+    endProgram(program);
     ASSERT_TRUE(program.waitForFinished(10000));
+#ifdef Q_OS_UNIX
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(program.readAllStandardError().contains("Ignoring unknown argument: --minimized=1\n"));
+#endif
+    EXPECT_TRUE(
+        textOf(program.readAllStandardError()).contains("Ignoring unknown argument: --minimized=1\n"));
 }
 
 TEST(HeadlessProgramArguments, InvalidPortIsAnErrorWithExitCodeTwo) {
@@ -221,7 +255,7 @@ TEST(HeadlessProgramArguments, VersionAndHelp) {
     program.start(QUELMAR_DESKTOP_EXE, {"--version"});
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_EQ(program.readAllStandardOutput(), QByteArray("Quelmar Desktop " QUELMAR_VERSION "\n"));
+    EXPECT_EQ(textOf(program.readAllStandardOutput()), QByteArray("Quelmar Desktop " QUELMAR_VERSION "\n"));
 
     program.start(QUELMAR_DESKTOP_EXE, {"--help"});
     ASSERT_TRUE(program.waitForFinished(10000));

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <memory>
+
 using namespace quelmar;
 using namespace testsupport;
 
@@ -181,6 +183,19 @@ TEST_F(Notices, AnAvailableUpdateIsOffered) {
     EXPECT_EQ(window.findChild<MigrationDialog*>(), nullptr);
 }
 
+#ifdef Q_OS_WIN
+// The named mutex: a later claim fails while the first holds it, and the system frees it with
+// the first, however that one ended.
+TEST(SingleInstanceGuard, OnlyTheFirstClaimHoldsUntilItEnds) {
+    auto first = std::make_unique<SingleInstance>();
+    ASSERT_TRUE(first->claim());
+    SingleInstance second;
+    EXPECT_FALSE(second.claim());
+    first.reset();
+    SingleInstance third;
+    EXPECT_TRUE(third.claim());
+}
+#else
 TEST(SingleInstanceGuard, ASecondStartAsksTheFirstToShowAndAStaleLockIsTakenOver) {
     QTemporaryDir runtime;
     SingleInstance first(runtime.path());
@@ -200,5 +215,6 @@ TEST(SingleInstanceGuard, ASecondStartAsksTheFirstToShowAndAStaleLockIsTakenOver
     SingleInstance afterCrash(crashed.path());
     EXPECT_TRUE(afterCrash.claim());
 }
+#endif
 
 } // namespace

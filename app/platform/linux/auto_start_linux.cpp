@@ -99,7 +99,8 @@ private:
             return false;
         }
         QSaveFile file(entryPath());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        // A desktop entry ends its lines with "\n" whatever system writes it.
+        if (!file.open(QIODevice::WriteOnly)) {
             return false;
         }
         const QString content =

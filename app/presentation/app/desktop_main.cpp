@@ -1,5 +1,6 @@
 #include "bedrock/async/spawn.h"
 #include "bedrock/config/assets.h"
+#include "bedrock/io/print_line.h"
 #include "bedrock/theme/app_theme.h"
 #include "config/deployment_config.h"
 #include "core/app_core.h"
@@ -84,7 +85,8 @@ std::shared_ptr<TrayFacility> trayFacility(MainWindow& window) {
         return std::make_shared<QtTrayFacility>();
     }
     // Without a tray a hidden window could never come back: closing only minimizes it.
-    std::fputs("No system tray on this desktop: closing the window minimizes it instead.\n", stderr);
+    bedrock::printLine(
+        stderr, QStringLiteral("No system tray on this desktop: closing the window minimizes it instead."));
     window.setCloseMinimizes(true);
     return std::make_shared<UnavailableTrayFacility>(
         QStringLiteral("No system tray is available on this desktop"));
