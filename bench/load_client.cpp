@@ -1,6 +1,7 @@
 // Load generator on loopback, single-threaded with epoll.
 //   load_client requests PORT CONCURRENCY SECONDS
 //     connect, send "QLMR:1:status", read the reply until the server closes; again and again.
+//     Every reply is checked: one that is not exactly "QLMR:online\n" counts as bad.
 //   load_client subscribers PORT COUNT SECONDS
 //     subscribe COUNT connections, print "ready", then watch their heartbeats for SECONDS.
 // Results are printed as one line of "key=value" pairs. Each connection binds its own 127.0.0.x
@@ -51,6 +52,7 @@ int requests(int port, int concurrency, double seconds) {
     struct Slot {
         int fd = -1;
         bool sent = false;
+        std::string reply;
         Clock::time_point started;
     };
     const int epoll = epoll_create1(0);
@@ -63,6 +65,7 @@ int requests(int port, int concurrency, double seconds) {
         Slot& slot = slots[index];
         slot.fd = openConnection(port, static_cast<int>(index));
         slot.sent = false;
+        slot.reply.clear();
         slot.started = Clock::now();
         epoll_event event{};
         event.events = EPOLLOUT | EPOLLIN;
@@ -76,6 +79,7 @@ int requests(int port, int concurrency, double seconds) {
     char buffer[256];
     const char message[] = "QLMR:1:status\n";
     long completed = 0;
+    long bad = 0;
     while (Clock::now() < end) {
         const int count = epoll_wait(epoll, ready.data(), static_cast<int>(ready.size()), 100);
         for (int i = 0; i < count; ++i) {
@@ -90,9 +94,14 @@ int requests(int port, int concurrency, double seconds) {
                 continue;
             }
             const ssize_t got = read(slot.fd, buffer, sizeof(buffer));
-            if (got > 0 || (got < 0 && errno == EAGAIN)) {
+            if (got > 0) {
+                slot.reply.append(buffer, static_cast<std::size_t>(got));
                 continue;
             }
+            if (got < 0 && errno == EAGAIN) {
+                continue;
+            }
+            bad += slot.reply != "QLMR:online\n";
             latencies.push_back(
                 std::chrono::duration<double, std::micro>(Clock::now() - slot.started).count());
             ++completed;
@@ -101,7 +110,7 @@ int requests(int port, int concurrency, double seconds) {
         }
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-    std::printf("requests=%ld rate=%.1f p50_us=%.1f p99_us=%.1f\n", completed,
+    std::printf("requests=%ld bad=%ld rate=%.1f p50_us=%.1f p99_us=%.1f\n", completed, bad,
                 static_cast<double>(completed) / elapsed, percentile(latencies, 0.50),
                 percentile(latencies, 0.99));
     return 0;

@@ -7,6 +7,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -73,8 +74,16 @@ class Server:
                    "floor": [FLOOR, str(self.port)],
                    "minimal_qt": [MINIMAL_QT, str(self.port)]}[kind]
         self.started = time.perf_counter()
-        self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The log goes to a pipe that is read, as a service manager captures it.
+        self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.log_bytes = 0
+        self._reader = threading.Thread(target=self._drain, daemon=True)
+        self._reader.start()
         self.startup_seconds = self._wait_listening()
+
+    def _drain(self):
+        for chunk in iter(lambda: self.process.stdout.read1(65536), b""):
+            self.log_bytes += len(chunk)
 
     def _wait_listening(self):
         deadline = time.perf_counter() + 20
@@ -129,7 +138,10 @@ def request_load(kind, concurrency, seconds=3):
     try:
         out = subprocess.run([CLIENT, "requests", str(server.port), str(concurrency), str(seconds)],
                              capture_output=True, text=True, check=True).stdout
-        return parse(out.strip().splitlines()[-1])
+        result = parse(out.strip().splitlines()[-1])
+        if result["bad"]:
+            raise RuntimeError(f"{kind}: {result['bad']:.0f} of {result['requests']:.0f} replies were wrong")
+        return result
     finally:
         server.stop()
 

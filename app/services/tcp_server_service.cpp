@@ -25,6 +25,20 @@ constexpr int systemMaxBacklog = 0x7fffffff;
 constexpr int systemMaxBacklog = SOMAXCONN;
 #endif
 const QString heartbeat = QStringLiteral("QLMR:heartbeat\n");
+
+// Hands out unbuffered sockets: a read then comes straight from the system and a write goes
+// straight to it, so a connection holds no buffer of its own between messages and heartbeats
+// (a buffered one keeps a block for each direction, for as long as a phone stays subscribed).
+// Only what the system cannot take at once is kept, and counts against the unsent limit.
+class UnbufferedListener final : public QTcpServer {
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState,
+                                    QIODevice::ReadWrite | QIODevice::Unbuffered);
+        addPendingConnection(socket);
+    }
+};
 } // namespace
 
 TcpServerService::TcpServerService(bedrock::LoggerService& logger, CommandService& commands, Timing timing,
@@ -70,7 +84,7 @@ QCoro::Task<bool> TcpServerService::startServer() {
     _setStatus(ServerStatus::starting);
     _addLog(QStringLiteral("Starting server on port %1...").arg(_port));
 
-    auto listener = std::make_unique<QTcpServer>();
+    auto listener = std::make_unique<UnbufferedListener>();
     // Qt's default backlog of 50 drops phones under a burst; the system caps SOMAXCONN as it allows.
     listener->setListenBacklogSize(systemMaxBacklog);
     QString failure;
@@ -208,8 +222,6 @@ void TcpServerService::_acceptConnection(QTcpSocket* socket, const QHostAddress&
     connect(connection.deadline, &QTimer::timeout, this, [this, socket] { _safeClose(socket); });
     connection.deadline->start(std::min(_limits.firstMessageTimeout, _limits.unsubscribedLifetime));
     _connections.insert(socket, connection);
-    // A read can never hold more than one byte beyond the largest message.
-    socket->setReadBufferSize(_limits.maxMessageBytes + 1);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _handleData(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { _removeClient(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { _connectionEnded(socket); });
@@ -259,7 +271,8 @@ void TcpServerService::_connectionEnded(QTcpSocket* socket) {
 }
 
 void TcpServerService::_handleData(QTcpSocket* socket) {
-    _handleRead(socket, socket->readAll());
+    // One byte beyond the largest message is enough to know a message is too large.
+    _handleRead(socket, socket->read(_limits.maxMessageBytes + 1));
 }
 
 void TcpServerService::_handleRead(QTcpSocket* socket, const QByteArray& bytes) {
