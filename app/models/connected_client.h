@@ -2,13 +2,13 @@
 
 #include <QString>
 
-class QTcpSocket;
+class QAbstractSocket;
 
 namespace quelmar {
 
 // One subscribed phone, filed under its connection.
 struct ConnectedClient {
-    QTcpSocket* socket = nullptr;
+    QAbstractSocket* socket = nullptr;
     QString address;
 
     friend bool operator==(const ConnectedClient&, const ConnectedClient&) = default;

@@ -1,6 +1,7 @@
 #include "platform/socket_keepalive.h"
 
-#include <QTcpSocket>
+#include <QAbstractSocket>
+#include <QVariant>
 
 #ifdef Q_OS_WIN
 // winsock2.h must come first; the blank line keeps clang-format from sorting mstcpip.h above it.
@@ -15,7 +16,7 @@
 
 namespace quelmar {
 
-void enableKeepAlive(QTcpSocket& socket, const KeepAlive& settings) {
+void enableKeepAlive(QAbstractSocket& socket, const KeepAlive& settings) {
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     const auto descriptor = socket.socketDescriptor();
     if (descriptor == -1) {

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-class QTcpSocket;
+class QAbstractSocket;
 
 namespace quelmar {
 
@@ -13,6 +13,6 @@ struct KeepAlive {
 };
 
 // Lets the system notice a phone that vanished without closing its connection.
-void enableKeepAlive(QTcpSocket& socket, const KeepAlive& settings);
+void enableKeepAlive(QAbstractSocket& socket, const KeepAlive& settings);
 
 } // namespace quelmar

@@ -11,7 +11,7 @@ void ClientTable::addOrReplace(const ConnectedClient& client) {
     _index.insert(client.socket, _clients.insert(_clients.end(), client));
 }
 
-std::optional<ConnectedClient> ClientTable::remove(QTcpSocket* socket) {
+std::optional<ConnectedClient> ClientTable::remove(QAbstractSocket* socket) {
     const auto found = _index.constFind(socket);
     if (found == _index.constEnd()) {
         return std::nullopt;

@@ -16,8 +16,8 @@ public:
 
     // Inserts, or replaces the entry of the same connection in place.
     void addOrReplace(const ConnectedClient& client);
-    std::optional<ConnectedClient> remove(QTcpSocket* socket);
-    bool contains(QTcpSocket* socket) const { return _index.contains(socket); }
+    std::optional<ConnectedClient> remove(QAbstractSocket* socket);
+    bool contains(QAbstractSocket* socket) const { return _index.contains(socket); }
     void clear();
 
     qsizetype size() const { return _index.size(); }
@@ -27,7 +27,7 @@ public:
 
 private:
     std::list<ConnectedClient> _clients;
-    QHash<QTcpSocket*, std::list<ConnectedClient>::iterator> _index;
+    QHash<QAbstractSocket*, std::list<ConnectedClient>::iterator> _index;
 };
 
 } // namespace quelmar

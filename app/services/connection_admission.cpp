@@ -23,12 +23,13 @@ void ConnectionAdmission::leaveUnsubscribed(const QString& address) {
     }
 }
 
-ConnectionAdmission::Subscription
-ConnectionAdmission::subscribe(const ClientTable& clients, QTcpSocket* socket, const QString& address) const {
+ConnectionAdmission::Subscription ConnectionAdmission::subscribe(const ClientTable& clients,
+                                                                 QAbstractSocket* socket,
+                                                                 const QString& address) const {
     if (clients.contains(socket)) {
         return {true, nullptr};
     }
-    QTcpSocket* oldest = nullptr;
+    QAbstractSocket* oldest = nullptr;
     int fromAddress = 0;
     for (const ConnectedClient& client : clients) {
         if (client.address == address) {

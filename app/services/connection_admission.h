@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-class QTcpSocket;
+class QAbstractSocket;
 
 namespace quelmar {
 
@@ -48,10 +48,10 @@ public:
     struct Subscription {
         bool admitted = false;
         // The same address's oldest subscription, which the new one replaces.
-        QTcpSocket* replaces = nullptr;
+        QAbstractSocket* replaces = nullptr;
     };
     // `socket` from `address` subscribes while `clients` are subscribed.
-    Subscription subscribe(const ClientTable& clients, QTcpSocket* socket, const QString& address) const;
+    Subscription subscribe(const ClientTable& clients, QAbstractSocket* socket, const QString& address) const;
 
 private:
     const TcpServerLimits& _limits;

@@ -5,10 +5,11 @@
 #include "services/command_service.h"
 #include "services/control_message.h"
 
+#include <QAbstractSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <exception>
+#include <functional>
 
 #ifndef Q_OS_WIN
 #include <sys/socket.h>
@@ -26,18 +27,26 @@ constexpr int systemMaxBacklog = SOMAXCONN;
 #endif
 const QString heartbeat = QStringLiteral("QLMR:heartbeat\n");
 
-// Hands out unbuffered sockets: a read then comes straight from the system and a write goes
-// straight to it, so a connection holds no buffer of its own between messages and heartbeats
-// (a buffered one keeps a block for each direction, for as long as a phone stays subscribed).
-// Only what the system cannot take at once is kept, and counts against the unsent limit.
+// Hands each connection over as an unbuffered socket (QTcpSocket is always buffered): a read
+// comes straight from the system and a write goes straight to it, so a connection keeps no
+// buffer blocks of its own between messages and heartbeats, for as long as a phone stays
+// subscribed. Only what the system cannot take at once is kept, and counts against the unsent
+// limit.
 class UnbufferedListener final : public QTcpServer {
+public:
+    explicit UnbufferedListener(std::function<void(QAbstractSocket*)> accepted)
+        : _accepted(std::move(accepted)) {}
+
 protected:
     void incomingConnection(qintptr descriptor) override {
-        auto* socket = new QTcpSocket(this);
+        auto* socket = new QAbstractSocket(QAbstractSocket::TcpSocket, this);
         socket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState,
                                     QIODevice::ReadWrite | QIODevice::Unbuffered);
-        addPendingConnection(socket);
+        _accepted(socket);
     }
+
+private:
+    std::function<void(QAbstractSocket*)> _accepted;
 };
 } // namespace
 
@@ -64,7 +73,7 @@ TcpServerService::TcpServerService(bedrock::LoggerService& logger, CommandServic
 
 TcpServerService::~TcpServerService() {
     // A socket torn down with us would report its end to a half-destroyed service.
-    for (QTcpSocket* socket : _connections.keys()) {
+    for (QAbstractSocket* socket : _connections.keys()) {
         socket->disconnect(this);
         delete socket;
     }
@@ -84,7 +93,8 @@ QCoro::Task<bool> TcpServerService::startServer() {
     _setStatus(ServerStatus::starting);
     _addLog(QStringLiteral("Starting server on port %1...").arg(_port));
 
-    auto listener = std::make_unique<UnbufferedListener>();
+    auto listener = std::make_unique<UnbufferedListener>(
+        [this](QAbstractSocket* socket) { _acceptConnection(socket, socket->peerAddress()); });
     // Qt's default backlog of 50 drops phones under a burst; the system caps SOMAXCONN as it allows.
     listener->setListenBacklogSize(systemMaxBacklog);
     QString failure;
@@ -101,11 +111,6 @@ QCoro::Task<bool> TcpServerService::startServer() {
     }
 
     _listener = std::move(listener);
-    connect(_listener.get(), &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = _listener->nextPendingConnection()) {
-            _handleConnection(socket);
-        }
-    });
     connect(_listener.get(), &QTcpServer::acceptError, this, &TcpServerService::_onAcceptError);
     _setStatus(ServerStatus::running);
     _addLog(QStringLiteral("=== Quelmar Server ==="));
@@ -138,17 +143,17 @@ QCoro::Task<> TcpServerService::dispose() {
 
 void TcpServerService::_closeAllConnections() {
     // Emptied before closing: a close can report the end of its connection at once.
-    std::vector<QTcpSocket*> subscribed;
+    std::vector<QAbstractSocket*> subscribed;
     for (const ConnectedClient& client : _clients) {
         subscribed.push_back(client.socket);
     }
     _clients.clear();
     _updateHeartbeat();
-    for (QTcpSocket* socket : subscribed) {
+    for (QAbstractSocket* socket : subscribed) {
         _safeClose(socket);
     }
     // Connections that never subscribed go too: a stopped server must not act on anything.
-    for (QTcpSocket* socket : _connections.keys()) {
+    for (QAbstractSocket* socket : _connections.keys()) {
         _safeClose(socket);
     }
 }
@@ -182,7 +187,7 @@ void TcpServerService::_updateHeartbeat() {
 
 void TcpServerService::_sendHeartbeats() {
     static const QByteArray beat = heartbeat.toUtf8();
-    std::vector<QTcpSocket*> failed;
+    std::vector<QAbstractSocket*> failed;
     for (const ConnectedClient& client : _clients) {
         // A phone that stopped reading counts as gone before its backlog grows without bound.
         if (client.socket->bytesToWrite() > _limits.maxUnsentHeartbeatBytes ||
@@ -194,16 +199,12 @@ void TcpServerService::_sendHeartbeats() {
             client.socket->flush();
         }
     }
-    for (QTcpSocket* socket : failed) {
+    for (QAbstractSocket* socket : failed) {
         _dropClient(socket);
     }
 }
 
-void TcpServerService::_handleConnection(QTcpSocket* socket) {
-    _acceptConnection(socket, socket->peerAddress());
-}
-
-void TcpServerService::_acceptConnection(QTcpSocket* socket, const QHostAddress& peer) {
+void TcpServerService::_acceptConnection(QAbstractSocket* socket, const QHostAddress& peer) {
     socket->setParent(this);
     const ConnectionAdmission::Verdict verdict = _admission.admit(peer);
     if (verdict == ConnectionAdmission::Verdict::notLocal && !peer.isNull()) {
@@ -222,9 +223,9 @@ void TcpServerService::_acceptConnection(QTcpSocket* socket, const QHostAddress&
     connect(connection.deadline, &QTimer::timeout, this, [this, socket] { _safeClose(socket); });
     connection.deadline->start(std::min(_limits.firstMessageTimeout, _limits.unsubscribedLifetime));
     _connections.insert(socket, connection);
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _handleData(socket); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { _removeClient(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { _connectionEnded(socket); });
+    connect(socket, &QAbstractSocket::readyRead, this, [this, socket] { _handleData(socket); });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket] { _removeClient(socket); });
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { _connectionEnded(socket); });
 }
 
 void TcpServerService::_onAcceptError(QAbstractSocket::SocketError error) {
@@ -260,7 +261,7 @@ void TcpServerService::_leaveUnsubscribed(Connection& connection) {
     _admission.leaveUnsubscribed(connection.address);
 }
 
-void TcpServerService::_connectionEnded(QTcpSocket* socket) {
+void TcpServerService::_connectionEnded(QAbstractSocket* socket) {
     _removeClient(socket);
     const auto found = _connections.find(socket);
     if (found != _connections.end()) {
@@ -270,12 +271,19 @@ void TcpServerService::_connectionEnded(QTcpSocket* socket) {
     }
 }
 
-void TcpServerService::_handleData(QTcpSocket* socket) {
+void TcpServerService::_handleData(QAbstractSocket* socket) {
     // One byte beyond the largest message is enough to know a message is too large.
-    _handleRead(socket, socket->read(_limits.maxMessageBytes + 1));
+    const QByteArray bytes = socket->read(_limits.maxMessageBytes + 1);
+    // An unbuffered socket learns of the peer's close in this read, and says so with its state
+    // alone: no signal follows.
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        _connectionEnded(socket);
+        return;
+    }
+    _handleRead(socket, bytes);
 }
 
-void TcpServerService::_handleRead(QTcpSocket* socket, const QByteArray& bytes) {
+void TcpServerService::_handleRead(QAbstractSocket* socket, const QByteArray& bytes) {
     const auto found = _connections.find(socket);
     if (found == _connections.end() || found->closing) {
         return;
@@ -307,7 +315,8 @@ void TcpServerService::_handleRead(QTcpSocket* socket, const QByteArray& bytes) 
     }
 }
 
-void TcpServerService::_handleMessage(QTcpSocket* socket, const QString& message, const QString& address) {
+void TcpServerService::_handleMessage(QAbstractSocket* socket, const QString& message,
+                                      const QString& address) {
     ProtocolDecision decision = ControlProtocol::decide(message, _clients.contains(socket), address);
     ConnectionAdmission::Subscription subscription;
     if (decision.subscribe) {
@@ -356,14 +365,14 @@ void TcpServerService::_startPowerCommand(PowerAction action) {
     }
 }
 
-bool TcpServerService::_safeWrite(QTcpSocket* socket, const QByteArray& bytes) {
+bool TcpServerService::_safeWrite(QAbstractSocket* socket, const QByteArray& bytes) {
     if (socket->state() != QAbstractSocket::ConnectedState) {
         return false;
     }
     return socket->write(bytes) >= 0;
 }
 
-void TcpServerService::_safeClose(QTcpSocket* socket) {
+void TcpServerService::_safeClose(QAbstractSocket* socket) {
     const auto found = _connections.find(socket);
     if (found != _connections.end()) {
         found->closing = true;
@@ -372,7 +381,7 @@ void TcpServerService::_safeClose(QTcpSocket* socket) {
     socket->disconnectFromHost();
 }
 
-void TcpServerService::_addClient(QTcpSocket* socket, const QString& address, const QString& version) {
+void TcpServerService::_addClient(QAbstractSocket* socket, const QString& address, const QString& version) {
     const auto found = _connections.find(socket);
     if (found != _connections.end() && found->deadline) {
         _leaveUnsubscribed(found.value());
@@ -388,12 +397,12 @@ void TcpServerService::_addClient(QTcpSocket* socket, const QString& address, co
             QLatin1Char(')'));
 }
 
-void TcpServerService::_dropClient(QTcpSocket* socket) {
+void TcpServerService::_dropClient(QAbstractSocket* socket) {
     _removeClient(socket);
     socket->abort();
 }
 
-void TcpServerService::_removeClient(QTcpSocket* socket) {
+void TcpServerService::_removeClient(QAbstractSocket* socket) {
     if (const auto client = _clients.remove(socket)) {
         _addLog(QStringLiteral("[-] Device disconnected: ") + client->address);
         _updateHeartbeat();

@@ -18,7 +18,6 @@
 #include <memory>
 
 class QTcpServer;
-class QTcpSocket;
 
 namespace bedrock {
 class LoggerService;
@@ -75,8 +74,8 @@ public:
 
     // What the sockets' own events run: accepting a connection from a peer, and one read of it.
     // Reachable so that a fuzzer can drive the message handling without a network.
-    void _acceptConnection(QTcpSocket* socket, const QHostAddress& peer);
-    void _handleRead(QTcpSocket* socket, const QByteArray& bytes);
+    void _acceptConnection(QAbstractSocket* socket, const QHostAddress& peer);
+    void _handleRead(QAbstractSocket* socket, const QByteArray& bytes);
     // What a failed accept runs; the system reports it with `error`.
     void _onAcceptError(QAbstractSocket::SocketError error);
 
@@ -99,21 +98,20 @@ private:
         std::chrono::steady_clock::time_point connectedAt;
     };
 
-    void _handleConnection(QTcpSocket* socket);
     void _leaveUnsubscribed(Connection& connection);
-    void _handleData(QTcpSocket* socket);
+    void _handleData(QAbstractSocket* socket);
     // `message` is one read, decoded and trimmed, not empty.
-    void _handleMessage(QTcpSocket* socket, const QString& message, const QString& address);
+    void _handleMessage(QAbstractSocket* socket, const QString& message, const QString& address);
     void _startPowerCommand(PowerAction action);
-    void _connectionEnded(QTcpSocket* socket);
+    void _connectionEnded(QAbstractSocket* socket);
     void _acceptFailed();
 
-    bool _safeWrite(QTcpSocket* socket, const QByteArray& bytes);
-    void _safeClose(QTcpSocket* socket);
-    void _addClient(QTcpSocket* socket, const QString& address, const QString& version);
-    void _removeClient(QTcpSocket* socket);
+    bool _safeWrite(QAbstractSocket* socket, const QByteArray& bytes);
+    void _safeClose(QAbstractSocket* socket);
+    void _addClient(QAbstractSocket* socket, const QString& address, const QString& version);
+    void _removeClient(QAbstractSocket* socket);
     // For a peer that no longer reads: a graceful close would wait for it for ever.
-    void _dropClient(QTcpSocket* socket);
+    void _dropClient(QAbstractSocket* socket);
     void _addLog(const QString& message);
     void _setStatus(ServerStatus status);
 
@@ -135,7 +133,7 @@ private:
     QTimer _heartbeatTimer;
     bool _autoRestart = false;
     // Every open accepted connection, subscribed or not.
-    QHash<QTcpSocket*, Connection> _connections;
+    QHash<QAbstractSocket*, Connection> _connections;
     bool _acceptPaused = false;
 };
 

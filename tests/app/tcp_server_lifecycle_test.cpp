@@ -147,7 +147,7 @@ TEST_F(ServerLifecycle, HeartbeatsReachSubscribedPhonesOnly) {
     }
     EXPECT_TRUE(silent.received().isEmpty());
 
-    std::vector<QTcpSocket*> order;
+    std::vector<QAbstractSocket*> order;
     for (const auto& client : server.clients()) {
         order.push_back(client.socket);
     }
@@ -155,7 +155,7 @@ TEST_F(ServerLifecycle, HeartbeatsReachSubscribedPhonesOnly) {
     first.takeReceived();
     first.send("QLMR:2:subscribe");
     ASSERT_TRUE(first.waitForBytes(8));
-    std::vector<QTcpSocket*> after;
+    std::vector<QAbstractSocket*> after;
     for (const auto& client : server.clients()) {
         after.push_back(client.socket);
     }
