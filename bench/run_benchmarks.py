@@ -219,16 +219,15 @@ def main():
 
     for concurrency in (1, 16, 64) if "requests" in only else ():
         ours, floor = request_load("quelmar", concurrency), request_load("floor", concurrency)
-        target = "ratio >= 0.8" if concurrency == 16 else ""
-        row(f"status requests/s, {concurrency} clients", ours["rate"], floor["rate"], "epoll", target, "/s", 0)
+        row(f"status requests/s, {concurrency} clients", ours["rate"], floor["rate"], "epoll", "ratio >= 0.8", "/s",
+            0)
         row(f"status p50 latency, {concurrency} clients", ours["p50_us"], floor["p50_us"], "epoll", "", "us")
         row(f"status p99 latency, {concurrency} clients", ours["p99_us"], floor["p99_us"], "epoll", "", "us")
 
     for count in (1000, 10000) if "subscribers" in only else ():
         ours, floor = subscriber_load("quelmar", count), subscriber_load("floor", count)
-        target = "< 20 ms" if count == 10000 else ""
         row(f"heartbeat pass CPU, {count} subscribers", ours["pass_cpu_ms"], floor["pass_cpu_ms"], "epoll",
-            target, "ms", 2)
+            "ratio <= 1.2", "ms", 2)
         row(f"memory per subscriber, {count}", ours["kib_per_subscriber"], floor["kib_per_subscriber"], "epoll",
             "<= 4 KiB", "KiB", 2)
         row(f"heartbeat jitter p50, {count}", ours["jitter_p50_ms"], floor["jitter_p50_ms"], "epoll", "", "ms", 2)

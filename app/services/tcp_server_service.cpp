@@ -190,13 +190,10 @@ void TcpServerService::_sendHeartbeats() {
     std::vector<QAbstractSocket*> failed;
     for (const ConnectedClient& client : _clients) {
         // A phone that stopped reading counts as gone before its backlog grows without bound.
+        // The socket is unbuffered: a beat the system takes is on its way at once.
         if (client.socket->bytesToWrite() > _limits.maxUnsentHeartbeatBytes ||
             !_safeWrite(client.socket, beat)) {
             failed.push_back(client.socket);
-        } else {
-            // Hand the beat to the system now rather than on a later pass of the event loop: with
-            // thousands of phones that saves a wake-up per phone and beat.
-            client.socket->flush();
         }
     }
     for (QAbstractSocket* socket : failed) {
