@@ -25,6 +25,8 @@ struct TcpServerLimits {
     // Fixed from the moment of connecting; messages do not extend it.
     std::chrono::milliseconds unsubscribedLifetime{60'000};
     qint64 maxMessageBytes = 1024;
+    // For phones that stay with their sockets (where there is no quiet watch): a quiet phone is
+    // dropped once the system's send buffer cannot take a heartbeat whole.
     qint64 maxUnsentHeartbeatBytes = 64 * 1024;
     // The system's send buffer of a subscribed connection; 0 leaves the system's choice.
     int subscribedSendBufferBytes = 0;

@@ -60,6 +60,9 @@ TcpServerService::TcpServerService(bedrock::LoggerService& logger, CommandServic
     _heartbeatTimer.setInterval(_timing.heartbeatInterval);
     // A coarse timer may drift by 5% of its period; phones expect a beat every second.
     _heartbeatTimer.setTimerType(Qt::PreciseTimer);
+    if (_quiet) {
+        connect(_quiet.get(), &QuietSockets::readable, this, &TcpServerService::_onQuietReadable);
+    }
     connect(&_heartbeatTimer, &QTimer::timeout, this, [this] {
         try {
             _sendHeartbeats();
@@ -190,9 +193,15 @@ void TcpServerService::_sendHeartbeats() {
     std::vector<QAbstractSocket*> failed;
     for (const ConnectedClient& client : _clients) {
         // A phone that stopped reading counts as gone before its backlog grows without bound.
-        // The socket is unbuffered: a beat the system takes is on its way at once.
-        if (client.socket->bytesToWrite() > _limits.maxUnsentHeartbeatBytes ||
-            !_safeWrite(client.socket, beat)) {
+        // A quiet phone takes a beat whole or not at all; for the others the socket is
+        // unbuffered, so a beat the system takes is on its way at once.
+        const auto quiet = _quietDescriptors.constFind(client.socket);
+        if (quiet != _quietDescriptors.cend()) {
+            if (_quiet->send(quiet.value(), beat) != QuietSockets::Sent::all) {
+                failed.push_back(client.socket);
+            }
+        } else if (client.socket->bytesToWrite() > _limits.maxUnsentHeartbeatBytes ||
+                   !_safeWrite(client.socket, beat)) {
             failed.push_back(client.socket);
         }
     }
@@ -363,6 +372,10 @@ void TcpServerService::_startPowerCommand(PowerAction action) {
 }
 
 bool TcpServerService::_safeWrite(QAbstractSocket* socket, const QByteArray& bytes) {
+    const auto quiet = _quietDescriptors.constFind(socket);
+    if (quiet != _quietDescriptors.cend()) {
+        return _quiet->send(quiet.value(), bytes) == QuietSockets::Sent::all;
+    }
     if (socket->state() != QAbstractSocket::ConnectedState) {
         return false;
     }
@@ -370,6 +383,9 @@ bool TcpServerService::_safeWrite(QAbstractSocket* socket, const QByteArray& byt
 }
 
 void TcpServerService::_safeClose(QAbstractSocket* socket) {
+    if (_closeQuiet(socket, false)) {
+        return;
+    }
     const auto found = _connections.find(socket);
     if (found != _connections.end()) {
         found->closing = true;
@@ -389,14 +405,63 @@ void TcpServerService::_addClient(QAbstractSocket* socket, const QString& addres
         }
     }
     _clients.addOrReplace(ConnectedClient{socket, address});
+    _quieten(socket);
     _updateHeartbeat();
     _addLog(QStringLiteral("[+] Device connected: ") + address + QStringLiteral(" (app v") + version +
             QLatin1Char(')'));
 }
 
 void TcpServerService::_dropClient(QAbstractSocket* socket) {
+    if (_closeQuiet(socket, true)) {
+        return;
+    }
     _removeClient(socket);
     socket->abort();
+}
+
+void TcpServerService::_quieten(QAbstractSocket* socket) {
+    // Only a connection with nothing left to send can change hands without reordering bytes.
+    if (!_quiet || _quietDescriptors.contains(socket) || socket->state() != QAbstractSocket::ConnectedState ||
+        socket->bytesToWrite() > 0) {
+        return;
+    }
+    const qintptr descriptor = _quiet->adopt(socket->socketDescriptor());
+    if (descriptor < 0) {
+        return;
+    }
+    // The socket's own copy goes; its end must not count as the phone's.
+    socket->disconnect(this);
+    socket->abort();
+    _quietDescriptors.insert(socket, descriptor);
+    _quietOwners.insert(descriptor, socket);
+}
+
+bool TcpServerService::_closeQuiet(QAbstractSocket* socket, bool reset) {
+    const auto quiet = _quietDescriptors.find(socket);
+    if (quiet == _quietDescriptors.end()) {
+        return false;
+    }
+    const qintptr descriptor = quiet.value();
+    _quietDescriptors.erase(quiet);
+    _quietOwners.remove(descriptor);
+    _quiet->close(descriptor, reset);
+    // No socket reports this end: it is the connection's end here and now.
+    _connectionEnded(socket);
+    return true;
+}
+
+void TcpServerService::_onQuietReadable(qintptr descriptor) {
+    QAbstractSocket* socket = _quietOwners.value(descriptor);
+    if (!socket) {
+        return;
+    }
+    bool ended = false;
+    const QByteArray bytes = _quiet->receive(descriptor, _limits.maxMessageBytes + 1, ended);
+    if (ended) {
+        _closeQuiet(socket, false);
+        return;
+    }
+    _handleRead(socket, bytes);
 }
 
 void TcpServerService::_removeClient(QAbstractSocket* socket) {

@@ -3,6 +3,7 @@
 #include "models/log_entry.h"
 #include "models/server_port.h"
 #include "models/server_status.h"
+#include "platform/quiet_sockets.h"
 #include "services/client_table.h"
 #include "services/connection_admission.h"
 #include "services/control_protocol.h"
@@ -112,6 +113,11 @@ private:
     void _removeClient(QAbstractSocket* socket);
     // For a peer that no longer reads: a graceful close would wait for it for ever.
     void _dropClient(QAbstractSocket* socket);
+    // Hands a subscribed phone's connection to the quiet watch, where the system can take it.
+    void _quieten(QAbstractSocket* socket);
+    // Closes a connection the quiet watch holds and ends it; false for any other.
+    bool _closeQuiet(QAbstractSocket* socket, bool reset);
+    void _onQuietReadable(qintptr descriptor);
     void _addLog(const QString& message);
     void _setStatus(ServerStatus status);
 
@@ -135,6 +141,11 @@ private:
     // Every open accepted connection, subscribed or not.
     QHash<QAbstractSocket*, Connection> _connections;
     bool _acceptPaused = false;
+    // Absent where the system has no such watch. A quietened phone keeps its closed socket as
+    // its name in the tables above.
+    std::unique_ptr<QuietSockets> _quiet = QuietSockets::create();
+    QHash<QAbstractSocket*, qintptr> _quietDescriptors;
+    QHash<qintptr, QAbstractSocket*> _quietOwners;
 };
 
 } // namespace quelmar
