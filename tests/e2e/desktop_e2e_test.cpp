@@ -219,9 +219,16 @@ TEST_F(DesktopProgram, ABrokenDeploymentShowsTheFallbackWhoseQuitEndsWithOne) {
     ASSERT_FALSE(window.isEmpty());
     QTest::qWait(300);
     screenshot("fallback");
-    x11("xdotool", {"windowactivate", "--sync", window});
-    x11("xdotool", {"key", "--window", window, "space"});
-    ASSERT_TRUE(program.waitForFinished(10000));
+    // The Quit button has the focus once the window is active and drawn, which a loaded machine
+    // may take a while to get to: a press that comes too early is pressed again.
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            x11("xdotool", {"windowactivate", "--sync", window});
+            x11("xdotool", {"key", "--window", window, "space"});
+            return program.waitForFinished(500);
+        },
+        20000);
+    ASSERT_TRUE(ended);
     EXPECT_EQ(program.exitCode(), 1);
 }
 
