@@ -16,10 +16,14 @@ fi
 
 QUELMAR_WITH_WINDOWS=1 bash scripts/bootstrap.sh
 
+# Unpacked again when another archive, or a newer one, is named.
 prefix="$PWD/build/win-toolchain/prefix"
-if [[ ! -d "$prefix" ]]; then
+origin="$archive $(stat -c %Y "$archive")"
+if [[ ! -d "$prefix" || "$(cat build/win-toolchain/origin 2>/dev/null)" != "$origin" ]]; then
+    rm -rf build/win-toolchain
     mkdir -p build/win-toolchain
     tar -xJf "$archive" -C build/win-toolchain
+    echo "$origin" >build/win-toolchain/origin
 fi
 cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DWIN_PREFIX="$prefix" \
