@@ -16,6 +16,10 @@ fi
 if [[ "${QUELMAR_WITH_WINDOWS:-0}" == 1 ]]; then
     packages+=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools nsis wine wine64 python3)
 fi
+# What rebuilds that toolchain from Debian's sources.
+if [[ "${QUELMAR_WITH_WINDOWS_TOOLCHAIN:-0}" == 1 ]]; then
+    packages+=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools curl dpkg-dev xz-utils perl)
+fi
 # A private X desktop with a window manager and a tray, and hands and eyes to test on it.
 if [[ "${QUELMAR_WITH_DESKTOP_TESTS:-0}" == 1 ]]; then
     packages+=(xvfb xauth x11-utils openbox trayer xdotool wmctrl imagemagick)

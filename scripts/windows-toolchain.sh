@@ -12,16 +12,7 @@ cache=$(realpath -m "${1:-${XDG_CACHE_HOME:-$HOME/.cache}/quelmar/windows-toolch
 mkdir -p "$cache/src"
 cd "$cache"
 
-QUELMAR_WITH_WINDOWS=1 bash "$project/scripts/bootstrap.sh"
-missing=()
-for package in curl dpkg-dev xz-utils perl; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    sudo=()
-    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+QUELMAR_WITH_WINDOWS_TOOLCHAIN=1 bash "$project/scripts/bootstrap.sh"
 
 pool=https://deb.debian.org/debian/pool/main
 fetch() { # url sha256
